@@ -1,0 +1,69 @@
+#pragma once
+// Logging with levels. Tests capture the lines through a sink.
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Debug, Info, Warn, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+namespace log {
+
+// Lines below this level are dropped (default Info; CAKE_LOG=debug lowers it).
+void set_level(LogLevel level);
+LogLevel level();
+// Replaces where lines go; an empty function restores standard error.
+void set_sink(std::function<void(const LogLine&)> sink);
+void write(LogLevel level, std::string text);
+
+template <class... Args>
+std::string concat(const Args&... args) {
+    std::ostringstream os;
+    (os << ... << args);
+    return os.str();
+}
+template <class... Args>
+void debug(const Args&... args) {
+    if (level() <= LogLevel::Debug) write(LogLevel::Debug, concat(args...));
+}
+template <class... Args>
+void info(const Args&... args) {
+    if (level() <= LogLevel::Info) write(LogLevel::Info, concat(args...));
+}
+template <class... Args>
+void warn(const Args&... args) {
+    write(LogLevel::Warn, concat(args...));
+}
+template <class... Args>
+void error(const Args&... args) {
+    write(LogLevel::Error, concat(args...));
+}
+
+// Keeps every line written while it lives (and still passes them to standard error when asked).
+class Capture {
+public:
+    explicit Capture(bool echo = false);
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+    const std::vector<LogLine>& lines() const { return lines_; }
+    bool contains(std::string_view needle) const;
+    int count(LogLevel at_least) const;
+    void clear() { lines_.clear(); }
+
+private:
+    std::vector<LogLine> lines_;
+    std::function<void(const LogLine&)> previous_;
+    bool echo_;
+};
+
+}  // namespace log
+}  // namespace engine

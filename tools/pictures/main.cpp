@@ -1,0 +1,421 @@
+// cake_pictures: turns the art folder (SVG sources, PNG replacements, pivot sidecars) into atlas
+// pages and pictures.json for the runtime pack. See tools/README.md for the formats.
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <stb_image.h>
+#include <stb_image_resize.h>
+#include <stb_image_write.h>
+
+#include "tools/common/files.hpp"
+#include "tools/common/process.hpp"
+#include "tools/pictures/atlas.hpp"
+
+namespace tools {
+namespace {
+
+constexpr int kPixelsPerUnit = 128;
+constexpr int kBorderPx = 2;
+constexpr const char* kRasterVersion = "rsvg|1";
+
+struct Options {
+    fs::path art, out, cache;
+    int max_page_px = 2048;
+    bool strict = false;
+};
+
+struct Source {
+    std::string name;
+    fs::path svg, png, pivot;
+};
+
+// A picture ready for the atlas.
+struct Picture {
+    std::string name;
+    fs::path from;
+    RgbaImage image;
+    int source_w = 0, source_h = 0;  // before any shrinking to fit a page
+    double pivot_x = 0.5, pivot_y = 0.5;
+    bool ok = false;
+};
+
+void usage() {
+    std::cerr << "usage: cake_pictures --art DIR --out DIR [--cache DIR] [--page-size PX] "
+                 "[--strict]\n";
+}
+
+std::optional<Options> parse_args(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (a == "--strict") {
+            o.strict = true;
+        } else if (a == "--art" || a == "--out" || a == "--cache" || a == "--page-size") {
+            const char* v = value();
+            if (!v) return std::nullopt;
+            if (a == "--art") o.art = v;
+            if (a == "--out") o.out = v;
+            if (a == "--cache") o.cache = v;
+            if (a == "--page-size") {
+                char* end = nullptr;
+                long n = std::strtol(v, &end, 10);
+                if (*end != '\0' || n < 64 || n > 8192) return std::nullopt;
+                o.max_page_px = static_cast<int>(n);
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (o.art.empty() || o.out.empty()) return std::nullopt;
+    o.art = fs::absolute(o.art).lexically_normal();
+    o.out = fs::absolute(o.out).lexically_normal();
+    if (!o.cache.empty()) o.cache = fs::absolute(o.cache).lexically_normal();
+    return o;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::vector<Source> find_sources(const fs::path& art, Reporter& report) {
+    std::map<std::string, Source> by_name;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(art, fs::directory_options::skip_permission_denied, ec),
+        end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const fs::path& file = it->path();
+        std::string fname = file.filename().string();
+        if (!fname.empty() && fname[0] == '.') continue;
+        std::string ext = lower_extension(file);
+        if (ends_with(fname, ".pivot.json")) {
+            std::string name = asset_name(art, file, std::string(".pivot.json").size());
+            by_name[name].pivot = file;
+        } else if (ext == ".svg") {
+            by_name[asset_name(art, file, 0)].svg = file;
+        } else if (ext == ".png") {
+            by_name[asset_name(art, file, 0)].png = file;
+        }
+    }
+    if (ec) report.problem("cannot read " + art.string() + ": " + ec.message());
+    std::vector<Source> out;
+    for (auto& [name, src] : by_name) {
+        src.name = name;
+        if (src.svg.empty() && src.png.empty()) {
+            report.problem(src.pivot.string() + ": a pivot for a picture that does not exist");
+            continue;
+        }
+        out.push_back(src);
+    }
+    return out;
+}
+
+std::optional<RgbaImage> load_png(const fs::path& file, std::string& error) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+    if (!data) {
+        error = std::string("not a readable PNG (") + stbi_failure_reason() + ")";
+        return std::nullopt;
+    }
+    RgbaImage img;
+    img.width = w;
+    img.height = h;
+    img.pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    if (w <= 0 || h <= 0) {
+        error = "empty image";
+        return std::nullopt;
+    }
+    return img;
+}
+
+// Size that fits within limit px on both sides, keeping the aspect; the same size if it fits.
+std::pair<int, int> fitted_size(int w, int h, int limit) {
+    if (w <= limit && h <= limit) return {w, h};
+    double s = std::min(static_cast<double>(limit) / w, static_cast<double>(limit) / h);
+    return {std::clamp(static_cast<int>(std::floor(w * s)), 1, limit),
+            std::clamp(static_cast<int>(std::floor(h * s)), 1, limit)};
+}
+
+bool render_svg(const fs::path& svg, const fs::path& png, std::optional<std::pair<int, int>> size,
+                std::string& error) {
+    std::error_code ec;
+    fs::create_directories(png.parent_path(), ec);
+    std::vector<std::string> argv = {"rsvg-convert", "--format=png", "--output=" + png.string()};
+    if (size) {
+        argv.push_back("--width=" + std::to_string(size->first));
+        argv.push_back("--height=" + std::to_string(size->second));
+    }
+    argv.push_back("--");
+    argv.push_back(svg.string());
+    ProcessResult r = run_program(argv, {}, 60.0);
+    if (!r.ok()) {
+        error = describe_failure(argv, r);
+        fs::remove(png, ec);
+        return false;
+    }
+    return true;
+}
+
+// Rasterises an SVG at its own size (128 px per world unit), or smaller when it would not fit a
+// page; reuses the cached result when the SVG has not changed.
+bool rasterise(const Options& opt, const fs::path& work, const Source& src, int limit,
+               Picture& pic, std::string& error) {
+    auto bytes = read_file(src.svg);
+    if (!bytes) {
+        error = "cannot read the file";
+        return false;
+    }
+    const std::string key = content_hash(*bytes + kRasterVersion + std::to_string(limit));
+    const fs::path base = (opt.cache.empty() ? work : opt.cache) / src.name;
+    fs::path png = base, key_file = base;
+    png += ".png";
+    key_file += ".key";
+    if (!opt.cache.empty()) {
+        if (auto cached = read_file(key_file)) {
+            int w = 0, h = 0;
+            char hash[32] = {};
+            if (std::sscanf(cached->c_str(), "%31s %d %d", hash, &w, &h) == 3 && key == hash) {
+                std::string ignored;
+                if (auto img = load_png(png, ignored)) {
+                    pic.image = std::move(*img);
+                    pic.source_w = w;
+                    pic.source_h = h;
+                    return true;
+                }
+            }
+        }
+    }
+    if (!render_svg(src.svg, png, std::nullopt, error)) return false;
+    auto img = load_png(png, error);
+    if (!img) return false;
+    pic.source_w = img->width;
+    pic.source_h = img->height;
+    auto fit = fitted_size(img->width, img->height, limit);
+    if (fit != std::pair{img->width, img->height}) {
+        if (!render_svg(src.svg, png, fit, error)) return false;
+        img = load_png(png, error);
+        if (!img) return false;
+    }
+    pic.image = std::move(*img);
+    std::string ignored;
+    if (!opt.cache.empty())
+        write_file_atomic(key_file,
+                          key + " " + std::to_string(pic.source_w) + " " +
+                              std::to_string(pic.source_h) + "\n",
+                          ignored);
+    return true;
+}
+
+bool load_replacement(const Source& src, int limit, Picture& pic, std::string& error) {
+    auto img = load_png(src.png, error);
+    if (!img) return false;
+    pic.source_w = img->width;
+    pic.source_h = img->height;
+    auto [w, h] = fitted_size(img->width, img->height, limit);
+    if (w != img->width || h != img->height) {
+        RgbaImage small;
+        small.width = w;
+        small.height = h;
+        small.pixels.resize(static_cast<size_t>(w) * h * 4);
+        // Alpha channel 3: the resizer weights colours by alpha, so edges keep their colour.
+        if (!stbir_resize_uint8_generic(img->pixels.data(), img->width, img->height, 0,
+                                        small.pixels.data(), w, h, 0, 4, 3, 0, STBIR_EDGE_CLAMP,
+                                        STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_LINEAR, nullptr)) {
+            error = "cannot shrink it to fit a page";
+            return false;
+        }
+        *img = std::move(small);
+    }
+    pic.image = std::move(*img);
+    return true;
+}
+
+// Reads <name>.pivot.json: {"pivot": [x, y]} as fractions of the picture, x from the left edge,
+// y from the bottom edge.
+void read_pivot(const Source& src, Picture& pic, Reporter& report) {
+    if (src.pivot.empty()) return;
+    auto text = read_file(src.pivot);
+    try {
+        if (!text) throw std::runtime_error("cannot read the file");
+        auto j = nlohmann::json::parse(*text);
+        const auto& p = j.at("pivot");
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+            throw std::runtime_error("\"pivot\" must be [x, y]");
+        double x = p[0].get<double>(), y = p[1].get<double>();
+        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 100 || std::fabs(y) > 100)
+            throw std::runtime_error("pivot out of range");
+        pic.pivot_x = x;
+        pic.pivot_y = y;
+    } catch (const std::exception& e) {
+        report.problem(src.pivot.string() + ": " + e.what() + "; the pivot stays at the centre");
+    }
+}
+
+int write_png(const fs::path& file, const RgbaImage& img, std::string& error) {
+    std::error_code ec;
+    fs::path tmp = file;
+    tmp += ".tmp-" + std::to_string(getpid());
+    if (!stbi_write_png(tmp.c_str(), img.width, img.height, 4, img.pixels.data(),
+                        img.width * 4)) {
+        error = "cannot write " + tmp.string();
+        fs::remove(tmp, ec);
+        return false;
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) {
+        error = "cannot rename " + tmp.string() + ": " + ec.message();
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+void remove_stale_pages(const fs::path& out, size_t page_count) {
+    static const std::regex page_name(R"(atlas-(\d+)\.png)");
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(out, ec)) {
+        std::smatch m;
+        std::string fname = entry.path().filename().string();
+        if (std::regex_match(fname, m, page_name) && std::stoul(m[1].str()) >= page_count)
+            fs::remove(entry.path(), ec);
+    }
+}
+
+int run(const Options& opt) {
+    Reporter report("cake_pictures");
+    std::error_code ec;
+    if (!fs::is_directory(opt.art, ec)) {
+        report.problem(opt.art.string() + " is not a folder of art");
+        return 1;
+    }
+    fs::create_directories(opt.out, ec);
+    if (ec) {
+        report.problem("cannot make " + opt.out.string() + ": " + ec.message());
+        return 1;
+    }
+    fs::path work;
+    if (opt.cache.empty()) {
+        work = fs::temp_directory_path() / ("cake_pictures-" + std::to_string(getpid()));
+        fs::create_directories(work, ec);
+    }
+
+    const std::vector<Source> sources = find_sources(opt.art, report);
+    const int limit = opt.max_page_px - 2 * kBorderPx;
+    std::vector<Picture> pictures(sources.size());
+    unsigned threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    parallel_for(sources.size(), threads, [&](size_t i) {
+        const Source& src = sources[i];
+        Picture& pic = pictures[i];
+        pic.name = src.name;
+        std::string error;
+        if (!src.png.empty()) {
+            pic.from = src.png;
+            pic.ok = load_replacement(src, limit, pic, error);
+            if (!pic.ok && !src.svg.empty()) {
+                report.problem(src.png.string() + ": " + error + "; using " +
+                               src.svg.filename().string() + " instead");
+                error.clear();
+            }
+        }
+        if (!pic.ok && !src.svg.empty()) {
+            pic.from = src.svg;
+            pic.ok = rasterise(opt, work, src, limit, pic, error);
+        }
+        if (!pic.ok) {
+            report.problem(pic.from.string() + ": " + error + "; the picture is left out");
+            return;
+        }
+        if (pic.image.width != pic.source_w || pic.image.height != pic.source_h)
+            report.info(pic.from.string() + ": " + std::to_string(pic.source_w) + "x" +
+                        std::to_string(pic.source_h) + " px is larger than a page; packed at " +
+                        std::to_string(pic.image.width) + "x" + std::to_string(pic.image.height));
+        read_pivot(src, pic, report);
+    });
+    if (!work.empty()) fs::remove_all(work, ec);
+    std::erase_if(pictures, [](const Picture& p) { return !p.ok; });
+
+    std::vector<std::pair<int, int>> sizes;
+    std::vector<RgbaImage> images;
+    for (auto& p : pictures) {
+        sizes.emplace_back(p.image.width, p.image.height);
+        images.push_back(std::move(p.image));
+    }
+    std::string error;
+    auto layout = layout_atlas(sizes, opt.max_page_px, kBorderPx, error);
+    if (!layout) {
+        report.problem("cannot lay out the atlas: " + error);
+        return 1;
+    }
+
+    nlohmann::json pages = nlohmann::json::array();
+    for (size_t page = 0; page < layout->page_sizes.size(); ++page) {
+        std::string file = "atlas-" + std::to_string(page) + ".png";
+        RgbaImage img = compose_page(*layout, static_cast<int>(page), images, kBorderPx);
+        if (!write_png(opt.out / file, img, error)) {
+            report.problem(error);
+            return 1;
+        }
+        pages.push_back({{"file", file}, {"width", img.width}, {"height", img.height}});
+    }
+    remove_stale_pages(opt.out, layout->page_sizes.size());
+
+    nlohmann::json entries = nlohmann::json::object();
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const Picture& p = pictures[i];
+        const Placement& at = layout->placements[i];
+        entries[p.name] = {
+            {"source", p.from.lexically_relative(opt.art).generic_string()},
+            {"page", at.page},
+            {"rect", {at.x, at.y, images[i].width, images[i].height}},
+            {"size", {static_cast<double>(p.source_w) / kPixelsPerUnit,
+                      static_cast<double>(p.source_h) / kPixelsPerUnit}},
+            {"pivot", {p.pivot_x, p.pivot_y}},
+        };
+    }
+    nlohmann::json index = {
+        {"format", "cake-pictures"}, {"version", 1},      {"pixels_per_unit", kPixelsPerUnit},
+        {"alpha", "straight"},       {"border_px", kBorderPx}, {"pages", pages},
+        {"pictures", entries},
+    };
+    if (!write_file_atomic(opt.out / "pictures.json", index.dump(1) + "\n", error)) {
+        report.problem(error);
+        return 1;
+    }
+    report.info("packed " + std::to_string(pictures.size()) + " pictures on " +
+                std::to_string(layout->page_sizes.size()) + " page(s)" +
+                (report.problems() ? ", " + std::to_string(report.problems()) + " problem(s)"
+                                   : std::string()));
+    return opt.strict && report.problems() > 0 ? 2 : 0;
+}
+
+}  // namespace
+}  // namespace tools
+
+int main(int argc, char** argv) {
+    signal(SIGPIPE, SIG_IGN);
+    auto opt = tools::parse_args(argc, argv);
+    if (!opt) {
+        tools::usage();
+        return 64;
+    }
+    try {
+        return tools::run(*opt);
+    } catch (const std::exception& e) {
+        std::cerr << "cake_pictures: error: " << e.what() << '\n';
+        return 1;
+    }
+}

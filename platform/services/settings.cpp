@@ -135,7 +135,8 @@ public:
                        static_cast<unsigned char>(byte) > 0x7E) {
                 return error = "a raw control or non-ASCII byte in a quoted string", false;
             }
-            if (out.size() == limit) return error = "a quoted string is longer than the limit", false;
+            if (out.size() == limit)
+                return error = "a quoted string is longer than the limit", false;
             out += byte;
         }
     }
@@ -160,7 +161,9 @@ private:
     std::size_t pos_ = 0;
 };
 
-std::string errno_text(int err) { return std::strerror(err); }
+std::string errno_text(int err) {
+    return std::strerror(err);
+}
 
 // Writes all of `bytes`, retrying short writes and interruptions.
 bool write_all(int fd, std::string_view bytes) {
@@ -188,14 +191,16 @@ std::string sync_folder(const fs::path& folder) {
     int err = errno;
     ::close(fd);
     // Some file systems cannot sync a folder; the rename is as safe there as it gets.
-    if (rc != 0 && err != EINVAL && err != EROFS) return "could not sync the folder: " + errno_text(err);
+    if (rc != 0 && err != EINVAL && err != EROFS)
+        return "could not sync the folder: " + errno_text(err);
     return {};
 }
 
 // Renames the bad file to `<stem>.corrupt-<unix time>[-n]` beside it, never replacing an older
 // kept copy. Returns the kept path, or empty with `error` set.
 fs::path keep_aside(const fs::path& file, std::string& error) {
-    const std::string base = file.stem().string() + ".corrupt-" + std::to_string(std::time(nullptr));
+    const std::string base =
+        file.stem().string() + ".corrupt-" + std::to_string(std::time(nullptr));
     for (int n = 0; n < 1000; ++n) {
         fs::path kept = file.parent_path() / (n == 0 ? base : base + "-" + std::to_string(n));
         if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
@@ -253,7 +258,8 @@ fs::path Settings::default_path(std::string_view app_folder) {
                 home_dir = found->pw_dir;
         }
         if (home_dir.empty()) {
-            log::warn("settings: no home folder is known; keeping settings under the current folder");
+            log::warn(
+                "settings: no home folder is known; keeping settings under the current folder");
             home_dir = ".";
         }
         base = fs::path(home_dir) / ".local" / "share";
@@ -291,7 +297,9 @@ void Settings::set_string(std::string_view key, std::string value) {
     }
 }
 
-bool Settings::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Settings::has_key(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void Settings::delete_key(std::string_view key) {
     auto it = values_.find(key);
@@ -362,7 +370,8 @@ void Settings::load() {
         } else if (!S_ISREG(st.st_mode)) {
             problem = "it is not a regular file";
         } else if (static_cast<std::uint64_t>(st.st_size) > max_file_bytes) {
-            problem = "it is " + std::to_string(st.st_size) + " bytes, more than a settings file can be";
+            problem =
+                "it is " + std::to_string(st.st_size) + " bytes, more than a settings file can be";
         } else {
             bytes.resize(static_cast<std::size_t>(st.st_size));
             std::size_t got = 0;
@@ -453,8 +462,8 @@ bool Settings::flush() {
                 if (rc != 0) {
                     failure = "could not close " + temporary.string() + ": " + errno_text(errno);
                 } else if (::rename(temporary.c_str(), file_.c_str()) != 0) {
-                    failure = "could not rename " + temporary.string() + " over it: " +
-                              errno_text(errno);
+                    failure =
+                        "could not rename " + temporary.string() + " over it: " + errno_text(errno);
                 } else {
                     temporary.clear();  // it is the settings file now
                     failure = sync_folder(folder_of(file_));
@@ -530,9 +539,11 @@ std::optional<Settings::Values> Settings::parse(std::string_view bytes, std::str
         std::uint64_t version = 0, count = 0, length = 0;
         if (!parse_count(field[1], 0xFFFFFFFF, version)) return fail("the version is malformed");
         if (version != format_version)
-            return fail("format version " + std::to_string(version) + " is not one this build reads");
+            return fail("format version " + std::to_string(version) +
+                        " is not one this build reads");
         if (!parse_count(field[2], max_keys, count)) return fail("the entry count is malformed");
-        if (!parse_count(field[3], max_file_bytes, length)) return fail("the body length is malformed");
+        if (!parse_count(field[3], max_file_bytes, length))
+            return fail("the body length is malformed");
         if (length > body.size())
             return fail("it is truncated: " + std::to_string(body.size()) + " of " +
                         std::to_string(length) + " body bytes");

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -36,7 +37,8 @@ constexpr const char* writer_test = "SettingsKillWriter.DISABLED_saves_until_kil
 std::string payload_for(int counter) {
     std::string s = "counter " + std::to_string(counter) + " \"quoted\"\n\\";
     s += '\0';
-    s.append(static_cast<std::size_t>(1000 + (counter * 37) % 3000), static_cast<char>('a' + counter % 26));
+    s.append(static_cast<std::size_t>(1000 + (counter * 37) % 3000),
+             static_cast<char>('a' + counter % 26));
     return s;
 }
 

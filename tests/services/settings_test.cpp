@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -61,9 +63,9 @@ TEST(Settings, AwkwardKeysAndValuesSurviveSaveAndReload) {
         {"utf-8 \xc3\xa9\xe2\x9c\x93", "\xff\xfe\x80 not utf-8"},
         {"long", std::string(100000, '\n') + "end"},
     };
-    const std::vector<std::pair<std::string, int>> ints = {
-        {"Rated", 1}, {"Accepted", 0}, {"min", INT_MIN}, {"max", INT_MAX}, {"-1", -1},
-        {"button\0two"s, 7}};
+    const std::vector<std::pair<std::string, int>> ints = {{"Rated", 1},     {"Accepted", 0},
+                                                           {"min", INT_MIN}, {"max", INT_MAX},
+                                                           {"-1", -1},       {"button\0two"s, 7}};
     {
         log::Capture capture;
         Settings s(file);
@@ -238,7 +240,8 @@ TEST(Settings, BodyFormatIsStrictEvenWithAGoodChecksum) {
     auto fine = Settings::parse(with_header("i \"a\" -12\ns \"b\\\"\\x00\" \"x y\\\\\"\n", 2));
     ASSERT_TRUE(fine.has_value());
     EXPECT_EQ(*fine, (Settings::Values{{"a", -12}, {"b\"\0"s, "x y\\"}}));
-    EXPECT_EQ(Settings::serialise(*fine), with_header("i \"a\" -12\ns \"b\\\"\\x00\" \"x y\\\\\"\n", 2));
+    EXPECT_EQ(Settings::serialise(*fine),
+              with_header("i \"a\" -12\ns \"b\\\"\\x00\" \"x y\\\\\"\n", 2));
 
     struct Row {
         const char* name;

@@ -12,7 +12,8 @@ namespace engine {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cake-services-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "cake-services-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed for " << pattern;
         path_ = pattern;
     }

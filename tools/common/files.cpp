@@ -83,6 +83,14 @@ std::string content_hash(std::string_view bytes) {
     return text;
 }
 
+const std::string& tool_fingerprint() {
+    static const std::string fingerprint = [] {
+        auto self = read_file("/proc/self/exe");
+        return self ? content_hash(*self) : std::string("unknown");
+    }();
+    return fingerprint;
+}
+
 std::string format_number(double value) {
     char text[64];
     auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
@@ -97,7 +105,9 @@ namespace {
 uint32_t le32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t le16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 std::optional<double> wav_duration_s(const std::string& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -30,6 +30,10 @@ std::string lower_extension(const fs::path& file);
 // 64-bit FNV-1a of some bytes, as 16 hex digits, for cache keys.
 std::string content_hash(std::string_view bytes);
 
+// Hash of the running tool's own binary: part of every cache key, so a rebuilt tool redoes its
+// cached work instead of trusting what an older build made.
+const std::string& tool_fingerprint();
+
 // Shortest decimal text of a number that reads back the same, never in exponent form (sox and
 // espeak-ng get numbers we wrote ourselves, never the recipe's own text).
 std::string format_number(double value);

@@ -104,8 +104,8 @@ ProcessResult run_program(const std::vector<std::string>& argv, std::string_view
             }
         }
         if (count == 2 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            ssize_t n = ::write(in.write_end, stdin_text.data() + written,
-                                stdin_text.size() - written);
+            ssize_t n =
+                ::write(in.write_end, stdin_text.data() + written, stdin_text.size() - written);
             if (n > 0) written += static_cast<size_t>(n);
             // A child that stops reading early closes the pipe: that is its business.
             if (n < 0 && errno != EAGAIN && errno != EINTR) written = stdin_text.size();

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int kPixelsPerUnit = 128;
 constexpr int kBorderPx = 2;
-constexpr const char* kRasterVersion = "rsvg|1";
 
 struct Options {
     fs::path art, out, cache;
@@ -172,14 +172,14 @@ bool render_svg(const fs::path& svg, const fs::path& png, std::optional<std::pai
 
 // Rasterises an SVG at its own size (128 px per world unit), or smaller when it would not fit a
 // page; reuses the cached result when the SVG has not changed.
-bool rasterise(const Options& opt, const fs::path& work, const Source& src, int limit,
-               Picture& pic, std::string& error) {
+bool rasterise(const Options& opt, const fs::path& work, const Source& src, int limit, Picture& pic,
+               std::string& error) {
     auto bytes = read_file(src.svg);
     if (!bytes) {
         error = "cannot read the file";
         return false;
     }
-    const std::string key = content_hash(*bytes + kRasterVersion + std::to_string(limit));
+    const std::string key = content_hash(*bytes + tool_fingerprint() + std::to_string(limit));
     const fs::path base = (opt.cache.empty() ? work : opt.cache) / src.name;
     fs::path png = base, key_file = base;
     png += ".png";
@@ -213,10 +213,10 @@ bool rasterise(const Options& opt, const fs::path& work, const Source& src, int 
     pic.image = std::move(*img);
     std::string ignored;
     if (!opt.cache.empty())
-        write_file_atomic(key_file,
-                          key + " " + std::to_string(pic.source_w) + " " +
-                              std::to_string(pic.source_h) + "\n",
-                          ignored);
+        write_file_atomic(
+            key_file,
+            key + " " + std::to_string(pic.source_w) + " " + std::to_string(pic.source_h) + "\n",
+            ignored);
     return true;
 }
 
@@ -269,8 +269,7 @@ int write_png(const fs::path& file, const RgbaImage& img, std::string& error) {
     std::error_code ec;
     fs::path tmp = file;
     tmp += ".tmp-" + std::to_string(getpid());
-    if (!stbi_write_png(tmp.c_str(), img.width, img.height, 4, img.pixels.data(),
-                        img.width * 4)) {
+    if (!stbi_write_png(tmp.c_str(), img.width, img.height, 4, img.pixels.data(), img.width * 4)) {
         error = "cannot write " + tmp.string();
         fs::remove(tmp, ec);
         return false;
@@ -293,6 +292,21 @@ void remove_stale_pages(const fs::path& out, size_t page_count) {
         if (std::regex_match(fname, m, page_name) && std::stoul(m[1].str()) >= page_count)
             fs::remove(entry.path(), ec);
     }
+}
+
+// Forgets cached renders of SVGs that are gone, so the cache does not grow without end.
+void prune_cache(const fs::path& cache, const std::vector<Source>& sources) {
+    std::set<std::string> names;
+    for (const auto& s : sources) names.insert(s.name);
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::recursive_directory_iterator it(cache, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string ext = lower_extension(it->path());
+        if ((ext == ".png" || ext == ".key") && !names.count(asset_name(cache, it->path(), 0)))
+            stale.push_back(it->path());
+    }
+    for (const auto& p : stale) fs::remove(p, ec);
 }
 
 int run(const Options& opt) {
@@ -346,6 +360,7 @@ int run(const Options& opt) {
         read_pivot(src, pic, report);
     });
     if (!work.empty()) fs::remove_all(work, ec);
+    if (!opt.cache.empty()) prune_cache(opt.cache, sources);
     std::erase_if(pictures, [](const Picture& p) { return !p.ok; });
 
     std::vector<std::pair<int, int>> sizes;
@@ -381,13 +396,14 @@ int run(const Options& opt) {
             {"source", p.from.lexically_relative(opt.art).generic_string()},
             {"page", at.page},
             {"rect", {at.x, at.y, images[i].width, images[i].height}},
-            {"size", {static_cast<double>(p.source_w) / kPixelsPerUnit,
-                      static_cast<double>(p.source_h) / kPixelsPerUnit}},
+            {"size",
+             {static_cast<double>(p.source_w) / kPixelsPerUnit,
+              static_cast<double>(p.source_h) / kPixelsPerUnit}},
             {"pivot", {p.pivot_x, p.pivot_y}},
         };
     }
     nlohmann::json index = {
-        {"format", "cake-pictures"}, {"version", 1},      {"pixels_per_unit", kPixelsPerUnit},
+        {"format", "cake-pictures"}, {"version", 1},           {"pixels_per_unit", kPixelsPerUnit},
         {"alpha", "straight"},       {"border_px", kBorderPx}, {"pages", pages},
         {"pictures", entries},
     };

@@ -1,0 +1,83 @@
+# The asset pipeline: builds the tools, then the runtime pack in ${CMAKE_BINARY_DIR}/pack from
+# assets/art and assets/sounds. Included by the top CMakeLists.txt after the cakegame target.
+# Each step reruns only when one of its sources (or its tool) changed; see tools/README.md.
+
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+
+cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH _cake_root)
+
+option(CAKE_ASSETS_STRICT "Fail the build when an art or sound source is broken" OFF)
+
+add_library(cake_tool_common STATIC ${_cake_root}/tools/common/process.cpp
+  ${_cake_root}/tools/common/files.cpp)
+target_include_directories(cake_tool_common PUBLIC ${_cake_root})
+target_link_libraries(cake_tool_common PUBLIC PkgConfig::STB nlohmann_json::nlohmann_json
+  Threads::Threads)
+cake_warnings(cake_tool_common)
+
+add_executable(cake_pictures ${_cake_root}/tools/pictures/main.cpp
+  ${_cake_root}/tools/pictures/atlas.cpp)
+add_executable(cake_sounds ${_cake_root}/tools/sounds/main.cpp
+  ${_cake_root}/tools/sounds/recipe.cpp)
+foreach(tool cake_pictures cake_sounds)
+  target_link_libraries(${tool} PRIVATE cake_tool_common)
+  set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+  cake_warnings(${tool})
+endforeach()
+
+set(CAKE_PACK_DIR ${CMAKE_BINARY_DIR}/pack)
+set(CAKE_ASSET_CACHE ${CMAKE_BINARY_DIR}/asset-cache)
+set(_cake_strict)
+if(CAKE_ASSETS_STRICT)
+  set(_cake_strict --strict)
+endif()
+
+# Sources of one step and a list file of them: the list file changes (and so reruns the step)
+# when a source is added or removed, which a plain DEPENDS list would not notice.
+function(cake_asset_sources out_var list_name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARGN})
+  list(SORT sources)
+  string(REPLACE ";" "\n" listing "${sources}")
+  set(list_file ${CAKE_ASSET_CACHE}/${list_name}.txt)
+  set(old_listing "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} old_listing)
+  endif()
+  if(NOT old_listing STREQUAL "${listing}\n")
+    file(WRITE ${list_file} "${listing}\n")
+  endif()
+  set(${out_var} ${sources} ${list_file} PARENT_SCOPE)
+endfunction()
+
+cake_asset_sources(_cake_art_sources art-sources
+  ${_cake_root}/assets/art/*.svg ${_cake_root}/assets/art/*.png
+  ${_cake_root}/assets/art/*.pivot.json)
+add_custom_command(
+  OUTPUT ${CAKE_PACK_DIR}/pictures.json
+  COMMAND cake_pictures --art ${_cake_root}/assets/art --out ${CAKE_PACK_DIR}
+          --cache ${CAKE_ASSET_CACHE}/pictures ${_cake_strict}
+  DEPENDS cake_pictures ${_cake_art_sources}
+  COMMENT "Packing pictures into ${CAKE_PACK_DIR}"
+  VERBATIM)
+
+cake_asset_sources(_cake_sound_sources sound-sources
+  ${_cake_root}/assets/sounds/*.sound ${_cake_root}/assets/sounds/*.wav
+  ${_cake_root}/assets/sounds/*.ogg)
+add_custom_command(
+  OUTPUT ${CAKE_PACK_DIR}/sounds.json
+  COMMAND cake_sounds --sounds ${_cake_root}/assets/sounds --out ${CAKE_PACK_DIR}
+          --cache ${CAKE_ASSET_CACHE}/sounds ${_cake_strict}
+  DEPENDS cake_sounds ${_cake_sound_sources}
+  COMMENT "Making sounds into ${CAKE_PACK_DIR}"
+  VERBATIM)
+
+add_custom_target(assets DEPENDS ${CAKE_PACK_DIR}/pictures.json ${CAKE_PACK_DIR}/sounds.json)
+add_dependencies(cakegame assets)
+
+# The asset tests run the tools and read the real pack; their target is made after this file.
+function(_cake_assets_test_dependencies)
+  if(TARGET assets_tests)
+    add_dependencies(assets_tests assets cake_pictures cake_sounds)
+  endif()
+endfunction()
+cmake_language(DEFER CALL _cake_assets_test_dependencies)

@@ -54,17 +54,25 @@ bool want_number(const Json& j, FieldContext& ctx, double& out) {
     }
     return true;
 }
+// A number that also fits a float (1e300 would silently become infinity).
+bool want_float(const Json& j, FieldContext& ctx, float& out) {
+    double d;
+    if (!want_number(j, ctx, d)) return false;
+    if (std::fabs(d) > 3.4028234663852886e38) {
+        ctx.error("number out of range for a float");
+        return false;
+    }
+    out = float(d);
+    return true;
+}
 bool read_floats(const Json& j, FieldContext& ctx, float* out, int min_n, int max_n) {
     if (!j.is_array() || int(j.size()) < min_n || int(j.size()) > max_n) {
         ctx.error("expected a list of " + std::to_string(min_n) +
                   (min_n == max_n ? "" : " to " + std::to_string(max_n)) + " numbers");
         return false;
     }
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        double d;
-        if (!want_number(j[i], ctx, d)) return false;
-        out[i] = float(d);
-    }
+    for (std::size_t i = 0; i < j.size(); ++i)
+        if (!want_float(j[i], ctx, out[i])) return false;
     return true;
 }
 int hex_digit(char c) {
@@ -88,10 +96,7 @@ bool FieldTraits<int>::read(int& v, const Json& j, FieldContext& ctx) {
 void FieldTraits<int>::write(const int& v, Json& out) { out = v; }
 
 bool FieldTraits<float>::read(float& v, const Json& j, FieldContext& ctx) {
-    double d;
-    if (!want_number(j, ctx, d)) return false;
-    v = float(d);
-    return true;
+    return want_float(j, ctx, v);
 }
 void FieldTraits<float>::write(const float& v, Json& out) { out = v; }
 

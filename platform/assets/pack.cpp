@@ -175,7 +175,10 @@ bool AssetPack::read_pictures(const fs::path& file) {
         }
         pages_.push_back(std::move(page));
     }
-    for (const auto& [name, e] : pictures.items()) {
+    for (const auto& item : pictures.items()) {
+        // Named copies, not structured bindings: lambdas below capture them.
+        const std::string& name = item.key();
+        const json& e = item.value();
         auto skip = [&](const std::string& why) {
             log::warn("asset pack: picture '", name, "' in ", file.string(), " ", why,
                       "; it is skipped");
@@ -245,7 +248,10 @@ bool AssetPack::read_sounds(const fs::path& file) {
         log::error("asset pack: ", file.string(), " lacks its \"sounds\"");
         return false;
     }
-    for (const auto& [name, e] : sounds.items()) {
+    for (const auto& item : sounds.items()) {
+        // Named copies, not structured bindings: lambdas below capture them.
+        const std::string& name = item.key();
+        const json& e = item.value();
         auto skip = [&](const std::string& why) {
             log::warn("asset pack: sound '", name, "' in ", file.string(), " ", why,
                       "; it is skipped");

@@ -1,0 +1,176 @@
+#include "platform/render/atlas.hpp"
+
+#include <GLES2/gl2.h>
+
+#include "platform/assets/pack.hpp"
+#include "platform/core/log.hpp"
+
+namespace engine {
+
+Atlas::~Atlas() = default;  // GL textures go with the context or release_gl(), never here
+
+int Atlas::add_page(int width_px, int height_px, std::vector<std::uint8_t> rgba, PixelAlpha alpha) {
+    if (width_px <= 0 || height_px <= 0 ||
+        rgba.size() != std::size_t(width_px) * std::size_t(height_px) * 4) {
+        log::error("atlas: a page of ", width_px, "x", height_px, " needs ",
+                   std::size_t(std::max(width_px, 0)) * std::size_t(std::max(height_px, 0)) * 4,
+                   " bytes, got ", rgba.size(), "; the page is not added");
+        return -1;
+    }
+    if (alpha == PixelAlpha::Straight)
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            unsigned a = rgba[i + 3];
+            for (int c = 0; c < 3; ++c) rgba[i + c] = std::uint8_t((rgba[i + c] * a + 127) / 255);
+        }
+    Page p;
+    p.width = width_px;
+    p.height = height_px;
+    p.rgba = std::move(rgba);
+    pages_.push_back(std::move(p));
+    return static_cast<int>(pages_.size()) - 1;
+}
+
+bool Atlas::add_picture(Picture picture, int page, int x_px, int y_px, int w_px, int h_px,
+                        Vec2 size_world, Vec2 pivot) {
+    if (!picture) return false;
+    if (page < 0 || page >= page_count()) {
+        log::error("atlas: picture '", picture.name(), "' names page ", page, " of ", page_count(),
+                   "; not added");
+        return false;
+    }
+    const Page& p = pages_[std::size_t(page)];
+    if (w_px <= 0 || h_px <= 0 || x_px < 0 || y_px < 0 || x_px + w_px > p.width ||
+        y_px + h_px > p.height) {
+        log::error("atlas: picture '", picture.name(), "' rect ", x_px, ",", y_px, " ", w_px, "x",
+                   h_px, " lies outside its ", p.width, "x", p.height, " page; not added");
+        return false;
+    }
+    AtlasPicture info;
+    info.page = page;
+    info.u0 = float(x_px) / float(p.width);
+    info.u1 = float(x_px + w_px) / float(p.width);
+    info.v0 = float(y_px) / float(p.height);
+    info.v1 = float(y_px + h_px) / float(p.height);
+    info.size_world = size_world;
+    info.pivot = pivot;
+    std::size_t id = std::size_t(picture.id());
+    if (table_.size() <= id) table_.resize(id + 1);
+    table_[id] = {State::Found, info};
+    return true;
+}
+
+void Atlas::load_pack(AssetPack& pack) {
+    int first = page_count();
+    for (int n = 0; n < pack.page_count(); ++n) {
+        Page p;
+        p.pack = &pack;
+        p.pack_page = n;
+        pages_.push_back(std::move(p));
+    }
+    int taken = 0;
+    for (const std::string& name : pack.picture_names()) {
+        const PictureInfo* pi = pack.picture(name);
+        if (!pi) continue;
+        if (pi->page < 0 || pi->page >= pack.page_count()) {
+            log::warn("atlas: pack picture '", name, "' is on page ", pi->page, " of ",
+                      pack.page_count(), "; skipped");
+            continue;
+        }
+        AtlasPicture info;
+        info.page = first + pi->page;
+        info.u0 = pi->u0, info.v0 = pi->v0, info.u1 = pi->u1, info.v1 = pi->v1;
+        info.size_world = pi->size_world;
+        info.pivot = pi->pivot;
+        std::size_t id = std::size_t(Picture::named(name).id());
+        if (table_.size() <= id) table_.resize(id + 1);
+        table_[id] = {State::Found, info};
+        ++taken;
+    }
+    log::debug("atlas: ", taken, " pictures on ", pack.page_count(), " pages from ",
+               pack.dir().string());
+}
+
+const AtlasPicture* Atlas::peek(Picture picture) const {
+    int id = picture.id();
+    if (id < 0 || std::size_t(id) >= table_.size() || table_[std::size_t(id)].state != State::Found)
+        return nullptr;
+    return &table_[std::size_t(id)].info;
+}
+
+void Atlas::report_missing(Picture picture) const {
+    std::size_t id = std::size_t(picture.id());
+    if (reported_.size() <= id) reported_.resize(id + 1, false);
+    if (reported_[id]) return;
+    reported_[id] = true;
+    log::warn("picture '", picture.name(), "' is not in the atlas; it is not drawn");
+}
+
+int Atlas::page_width(int page) const {
+    if (page < 0 || page >= page_count()) return 0;
+    const Page& p = pages_[std::size_t(page)];
+    return p.width;
+}
+
+int Atlas::page_height(int page) const {
+    if (page < 0 || page >= page_count()) return 0;
+    return pages_[std::size_t(page)].height;
+}
+
+namespace {
+unsigned upload(int w, int h, const std::uint8_t* rgba) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // NOTE: GLES 2 cannot repeat non-power-of-two textures; tiled sprites emit one quad a tile.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return tex;
+}
+}  // namespace
+
+unsigned Atlas::texture(int page) {
+    if (page == kWhitePage) {
+        if (!white_) {
+            const std::uint8_t white[4] = {255, 255, 255, 255};
+            white_ = upload(1, 1, white);
+        }
+        return white_;
+    }
+    if (page < 0 || page >= page_count()) return texture(kWhitePage);
+    Page& p = pages_[std::size_t(page)];
+    if (p.texture || p.failed) return p.texture ? p.texture : texture(kWhitePage);
+    const std::uint8_t* pixels = p.rgba.data();
+    if (p.pack) {
+        // The pack hands out a checker for pages it cannot read, so this always has pixels.
+        const AssetPack::Image& img = p.pack->page(p.pack_page);
+        p.width = img.width;
+        p.height = img.height;
+        pixels = img.rgba.data();
+    }
+    GLint max_size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+    if (p.width <= 0 || p.height <= 0 ||
+        (max_size > 0 && (p.width > max_size || p.height > max_size))) {
+        log::error("atlas: page ", page, " (", p.width, "x", p.height,
+                   ") cannot be a texture here (limit ", max_size, "); its pictures draw white");
+        p.failed = true;
+        return texture(kWhitePage);
+    }
+    p.texture = upload(p.width, p.height, pixels);
+    return p.texture;
+}
+
+void Atlas::release_gl() {
+    for (Page& p : pages_) {
+        if (p.texture) glDeleteTextures(1, &p.texture);
+        p.texture = 0;
+    }
+    if (white_) glDeleteTextures(1, &white_);
+    white_ = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#pragma once
+// The picture atlas as the renderer sees it: texture pages (from the asset pack or from raw RGBA
+// pixels) uploaded to GL once, and for every picture its page, texture rect, world size and pivot,
+// kept in a flat table indexed by the interned Picture id so that drawing never looks up a string.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/asset_ref.hpp"
+#include "platform/core/math.hpp"
+
+namespace engine {
+
+class AssetPack;
+
+// Where a picture lies and how big it is in the world.
+struct AtlasPicture {
+    int page = 0;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture rect; v0 is the TOP edge of the picture
+    Vec2 size_world{1, 1};
+    Vec2 pivot{0.5f, 0.5f};  // fraction of the size; x from the left, y from the bottom
+};
+
+// How the alpha of raw pixels is stored.
+enum class PixelAlpha { Straight, Premultiplied };
+
+class Atlas {
+public:
+    // The page index that means "a white texel": untextured lines and particles.
+    static constexpr int kWhitePage = -1;
+
+    Atlas() = default;
+    ~Atlas();
+    Atlas(const Atlas&) = delete;
+    Atlas& operator=(const Atlas&) = delete;
+
+    // Adds a page from RGBA8 pixels, rows top to bottom; straight alpha is premultiplied here.
+    // Returns the page index, or -1 (with a log line) when the size and pixels do not agree.
+    int add_page(int width_px, int height_px, std::vector<std::uint8_t> rgba,
+                 PixelAlpha alpha = PixelAlpha::Straight);
+    // Names a picture: a pixel rect of a page (y down from the top row), its world size and pivot.
+    // Replaces an earlier picture of the same name.
+    bool add_picture(Picture picture, int page, int x_px, int y_px, int w_px, int h_px,
+                     Vec2 size_world, Vec2 pivot = {0.5f, 0.5f});
+    // Takes every picture of the pack; its pages are decoded and uploaded when first drawn.
+    // NOTE: the pack must outlive this atlas (it keeps the decoded pages).
+    void load_pack(AssetPack& pack);
+
+    // The picture, or nullptr when it has none (reported once per picture) or `picture` is empty.
+    const AtlasPicture* find(Picture picture) const {
+        int id = picture.id();
+        if (id < 0) return nullptr;
+        if (std::size_t(id) < table_.size() && table_[std::size_t(id)].state == State::Found)
+            return &table_[std::size_t(id)].info;
+        report_missing(picture);
+        return nullptr;
+    }
+    // As find, without the report (for questions such as "how big would it be").
+    const AtlasPicture* peek(Picture picture) const;
+    int page_count() const { return static_cast<int>(pages_.size()); }
+    // Page size in pixels (0 for pack pages not decoded yet).
+    int page_width(int page) const;
+    int page_height(int page) const;
+
+    // ---- GL side: call with the drawing context current ----
+    // The texture of a page, uploading it on first use; kWhitePage gives the white texel.
+    unsigned texture(int page);
+    // Forgets every GL texture (deleting them); pages upload again when next drawn.
+    void release_gl();
+
+private:
+    enum class State : std::uint8_t { Unknown, Found };
+    struct Entry {
+        State state = State::Unknown;
+        AtlasPicture info;
+    };
+    struct Page {
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgba;  // premultiplied; empty for pack pages
+        AssetPack* pack = nullptr;
+        int pack_page = -1;
+        unsigned texture = 0;
+        bool failed = false;
+    };
+    void report_missing(Picture picture) const;
+
+    std::vector<Page> pages_;
+    std::vector<Entry> table_;
+    mutable std::vector<bool> reported_;  // by picture id
+    unsigned white_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,313 @@
+#include "platform/render/gl_batcher.hpp"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/log.hpp"
+#include "platform/render/atlas.hpp"
+#include "platform/render/line_renderer.hpp"
+
+namespace engine {
+namespace {
+
+constexpr GLuint kPos = 0, kUv = 1, kColor = 2;
+
+const char* kVertexShader = R"(
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+uniform mat4 u_proj;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_proj * vec4(a_pos, 0.0, 1.0);
+}
+)";
+
+// Atlas pages are large: texture coordinates want high precision where the GPU has it.
+const char* kSpriteFragment = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_tex;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_tex, v_uv) * v_color;
+}
+)";
+
+// Masks: the vertex alpha carries the cutoff; only texels above it reach the stencil.
+const char* kMaskFragment = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_tex;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    if (texture2D(u_tex, v_uv).a <= v_color.a) discard;
+    gl_FragColor = vec4(1.0);
+}
+)";
+
+GLuint compile(GLenum kind, const char* source) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char text[1024] = {};
+        glGetShaderInfoLog(s, sizeof text - 1, nullptr, text);
+        log::error("renderer: a shader does not compile: ", text);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint link(const char* vertex, const char* fragment) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glBindAttribLocation(p, kPos, "a_pos");
+    glBindAttribLocation(p, kUv, "a_uv");
+    glBindAttribLocation(p, kColor, "a_color");
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char text[1024] = {};
+        glGetProgramInfoLog(p, sizeof text - 1, nullptr, text);
+        log::error("renderer: the shaders do not link: ", text);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+void ortho(float out[16], const ViewRect& r) {
+    float w = r.max.x - r.min.x, h = r.max.y - r.min.y;
+    if (!(w != 0)) w = 1;
+    if (!(h != 0)) h = 1;
+    for (int i = 0; i < 16; ++i) out[i] = 0;
+    out[0] = 2.0f / w;
+    out[5] = 2.0f / h;
+    out[10] = -1.0f;
+    out[12] = -(r.max.x + r.min.x) / w;
+    out[13] = -(r.max.y + r.min.y) / h;
+    out[15] = 1.0f;
+}
+
+}  // namespace
+
+bool GlBatcher::setup() {
+    if (made_) return !failed_;
+    made_ = true;
+    sprite_program_ = link(kVertexShader, kSpriteFragment);
+    mask_program_ = link(kVertexShader, kMaskFragment);
+    if (!sprite_program_ || !mask_program_) {
+        failed_ = true;
+        log::error("renderer: nothing can be drawn without shaders; frames are only cleared");
+        return false;
+    }
+    sprite_proj_ = glGetUniformLocation(sprite_program_, "u_proj");
+    sprite_tex_ = glGetUniformLocation(sprite_program_, "u_tex");
+    mask_proj_ = glGetUniformLocation(mask_program_, "u_proj");
+    mask_tex_ = glGetUniformLocation(mask_program_, "u_tex");
+
+    // Every batch is quads: one index pattern serves them all.
+    std::vector<std::uint16_t> indices(std::size_t(DrawList::kMaxQuadsPerBatch) * 6);
+    for (std::uint32_t q = 0; q < DrawList::kMaxQuadsPerBatch; ++q) {
+        std::uint16_t b = std::uint16_t(q * 4);
+        std::uint16_t* i = &indices[std::size_t(q) * 6];
+        i[0] = b, i[1] = std::uint16_t(b + 1), i[2] = std::uint16_t(b + 2);
+        i[3] = std::uint16_t(b + 2), i[4] = std::uint16_t(b + 3), i[5] = b;
+    }
+    glGenBuffers(1, &index_buffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &vertex_buffer_);
+    return true;
+}
+
+void GlBatcher::set_pointers(std::uintptr_t off) const {
+    const GLsizei stride = sizeof(DrawVertex);
+    glVertexAttribPointer(kPos, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(off));
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(off + offsetof(DrawVertex, u)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(off + offsetof(DrawVertex, rgba)));
+}
+
+void GlBatcher::set_mask_state(std::uint8_t mask) {
+    if (stencil_state_ == mask) return;
+    stencil_state_ = mask;
+    if (mask == 0) {
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilFunc(mask == 1 ? GL_EQUAL : GL_NOTEQUAL, 1, 1);
+}
+
+void GlBatcher::draw_list(const DrawList& list, std::uintptr_t base, Atlas& atlas, int& calls,
+                          bool stencil_allowed) {
+    for (const DrawBatch& b : list.batches) {
+        set_mask_state(stencil_allowed ? b.mask : 0);
+        if (b.kind == DrawBatch::Kind::Strip) {
+            LineRenderer& line = *b.line;
+            const std::vector<DrawVertex>& strip = line.strip();
+            if (strip.size() < 4) continue;
+            auto& gpu = line.gpu_;
+            if (!gpu.buffer) glGenBuffers(1, &gpu.buffer);
+            glBindBuffer(GL_ARRAY_BUFFER, gpu.buffer);
+            if (gpu.version != line.strip_version()) {
+                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(strip.size() * sizeof(DrawVertex)),
+                             strip.data(), GL_STATIC_DRAW);
+                gpu.version = line.strip_version();
+            }
+            glBindTexture(GL_TEXTURE_2D, atlas.texture(Atlas::kWhitePage));
+            set_pointers(0);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(strip.size()));
+            ++calls;
+            glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+            continue;
+        }
+        if (b.count == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, atlas.texture(b.page));
+        set_pointers(base + std::uintptr_t(b.first) * sizeof(DrawQuad));
+        glDrawElements(GL_TRIANGLES, GLsizei(b.count * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++calls;
+    }
+}
+
+int GlBatcher::submit(const GlFrame& f, Atlas& atlas) {
+    int calls = 0;
+    glViewport(0, 0, f.width_px, f.height_px);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    stencil_state_ = 0;
+    float a = std::clamp(f.background.a, 0.0f, 1.0f);
+    glClearColor(f.background.r * a, f.background.g * a, f.background.b * a, a);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!setup()) return 0;
+
+    const DrawList empty;
+    const DrawList& masks = f.masks ? *f.masks : empty;
+    const DrawList& world = f.world ? *f.world : empty;
+    const DrawList& screen = f.screen ? *f.screen : empty;
+    const std::size_t mask_bytes = masks.quads.size() * sizeof(DrawQuad);
+    const std::size_t world_bytes = world.quads.size() * sizeof(DrawQuad);
+    const std::size_t screen_bytes = screen.quads.size() * sizeof(DrawQuad);
+    const std::size_t total = mask_bytes + world_bytes + screen_bytes;
+
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
+    if (total > 0) {
+        // A fresh store each frame, so the driver never waits on the last frame's draws.
+        if (total > vertex_capacity_) vertex_capacity_ = total + total / 2;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertex_capacity_), nullptr, GL_STREAM_DRAW);
+        if (mask_bytes)
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(mask_bytes), masks.quads.data());
+        if (world_bytes)
+            glBufferSubData(GL_ARRAY_BUFFER, GLintptr(mask_bytes), GLsizeiptr(world_bytes),
+                            world.quads.data());
+        if (screen_bytes)
+            glBufferSubData(GL_ARRAY_BUFFER, GLintptr(mask_bytes + world_bytes),
+                            GLsizeiptr(screen_bytes), screen.quads.data());
+    }
+    glEnableVertexAttribArray(kPos);
+    glEnableVertexAttribArray(kUv);
+    glEnableVertexAttribArray(kColor);
+    glActiveTexture(GL_TEXTURE0);
+
+    float proj[16];
+    ortho(proj, f.world_view);
+
+    // 1. Masks into the stencil: every mask writes 1, colours untouched.
+    if (f.use_stencil && !masks.batches.empty()) {
+        glUseProgram(mask_program_);
+        glUniformMatrix4fv(mask_proj_, 1, GL_FALSE, proj);
+        glUniform1i(mask_tex_, 0);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDisable(GL_BLEND);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 1, 1);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        stencil_state_ = -1;
+        for (const DrawBatch& b : masks.batches) {
+            if (b.count == 0) continue;
+            glBindTexture(GL_TEXTURE_2D, atlas.texture(b.page));
+            set_pointers(std::uintptr_t(b.first) * sizeof(DrawQuad));
+            glDrawElements(GL_TRIANGLES, GLsizei(b.count * 6), GL_UNSIGNED_SHORT, nullptr);
+            ++calls;
+        }
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+
+    // 2. The world in drawing order, premultiplied "over".
+    glUseProgram(sprite_program_);
+    glUniformMatrix4fv(sprite_proj_, 1, GL_FALSE, proj);
+    glUniform1i(sprite_tex_, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    draw_list(world, mask_bytes, atlas, calls, f.use_stencil);
+
+    // 3. The screen layers in pixels, masks not applying.
+    if (!screen.batches.empty()) {
+        ViewRect px{{0, 0}, {float(f.width_px), float(f.height_px)}};
+        ortho(proj, px);
+        glUniformMatrix4fv(sprite_proj_, 1, GL_FALSE, proj);
+        draw_list(screen, mask_bytes + world_bytes, atlas, calls, false);
+    }
+    set_mask_state(0);
+    return calls;
+}
+
+void GlBatcher::forget_line(LineRenderer& line, std::vector<unsigned>& dead) {
+    if (line.gpu_.buffer) dead.push_back(line.gpu_.buffer);
+    line.gpu_.buffer = 0;
+    line.gpu_.version = 0;
+}
+
+void GlBatcher::release(std::vector<unsigned>& dead) {
+    if (!dead.empty()) glDeleteBuffers(GLsizei(dead.size()), dead.data());
+    dead.clear();
+    if (sprite_program_) glDeleteProgram(sprite_program_);
+    if (mask_program_) glDeleteProgram(mask_program_);
+    if (vertex_buffer_) glDeleteBuffers(1, &vertex_buffer_);
+    if (index_buffer_) glDeleteBuffers(1, &index_buffer_);
+    sprite_program_ = mask_program_ = vertex_buffer_ = index_buffer_ = 0;
+    vertex_capacity_ = 0;
+    made_ = failed_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,396 @@
+#include "platform/render/renderer.hpp"
+
+#include <EGL/egl.h>
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "platform/core/log.hpp"
+#include "platform/physics/camera.hpp"
+#include "platform/render/frame_animation.hpp"
+#include "platform/render/gl_batcher.hpp"
+#include "platform/render/line_renderer.hpp"
+#include "platform/render/particle_system.hpp"
+#include "platform/render/sprite_mask.hpp"
+#include "platform/render/sprite_renderer.hpp"
+
+namespace engine {
+namespace {
+
+// A tiled sprite draws at most this many tiles (a tiny picture over a huge size is a data error).
+constexpr int kMaxTiles = 16384;
+
+enum Kind : std::uint64_t { kSprite = 0, kLine = 1, kParticles = 2 };
+
+// Floats as unsigned integers that sort the same way.
+std::uint32_t sortable(float f) {
+    std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+
+// Order first (low to high), then depth (far to near).
+std::uint64_t sort_key(int order, float z) {
+    std::uint64_t o = std::uint64_t(std::uint32_t(order) ^ 0x80000000u);
+    return o << 32 | std::uint64_t(~sortable(z));
+}
+
+std::uint64_t serial_of(const Component& c, Kind kind) {
+    return c.game_object().creation_order() << 2 | kind;
+}
+
+const Affine kIdentity{};
+
+// A quad touching the view's edge counts as visible.
+bool visible(const ViewRect& v, Vec2 lo, Vec2 hi) {
+    return v.overlaps(lo, hi);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void ScreenQuads::add(Picture picture, const Vec2 (&c)[4], Color tint, Vec2 part_min,
+                      Vec2 part_max) {
+    int page = Atlas::kWhitePage;
+    float u0 = 0.5f, u1 = 0.5f, v_bottom = 0.5f, v_top = 0.5f;
+    if (picture) {
+        const AtlasPicture* pic = atlas_.find(picture);
+        if (!pic) return;
+        page = pic->page;
+        u0 = lerp(pic->u0, pic->u1, part_min.x);
+        u1 = lerp(pic->u0, pic->u1, part_max.x);
+        v_bottom = lerp(pic->v1, pic->v0, part_min.y);
+        v_top = lerp(pic->v1, pic->v0, part_max.y);
+    }
+    if (tint.a <= 0) return;
+    std::uint32_t rgba = premultiplied_rgba(tint);
+    DrawQuad q;
+    q.v[0] = {c[0].x, c[0].y, u0, v_bottom, rgba};
+    q.v[1] = {c[1].x, c[1].y, u1, v_bottom, rgba};
+    q.v[2] = {c[2].x, c[2].y, u1, v_top, rgba};
+    q.v[3] = {c[3].x, c[3].y, u0, v_top, rgba};
+    list_.add_quads(page, 0, &q, 1);
+}
+
+void ScreenQuads::add_rect(Picture picture, Vec2 lo, Vec2 hi, Color tint) {
+    const Vec2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+    add(picture, corners, tint);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Renderer::Renderer(Engine& engine) : engine_(engine) {
+    engine.add_phase_handler(Phase::Animation, this);
+}
+
+Renderer::~Renderer() {
+    // GL objects belong to the context; free them only when that context is still the current
+    // one (otherwise they went, or go, with it).
+    if (gl_ && gl_context_ == eglGetCurrentContext()) release_gl();
+}
+
+void Renderer::run(Phase phase) {
+    if (phase != Phase::Animation) return;
+    double dt = engine_.time().delta_s;
+    for (FrameAnimation* a : animations_.items()) a->advance(dt);
+    for (ParticleSystem* p : particles_.items()) p->simulate(float(dt));
+}
+
+void Renderer::add(SpriteRenderer* s) {
+    sprites_.add(s);
+}
+void Renderer::remove(SpriteRenderer* s) {
+    sprites_.remove(s);
+}
+void Renderer::add(SpriteMask* m) {
+    masks_.add(m);
+}
+void Renderer::remove(SpriteMask* m) {
+    masks_.remove(m);
+}
+void Renderer::add(LineRenderer* l) {
+    lines_.add(l);
+}
+void Renderer::add(ParticleSystem* p) {
+    particles_.add(p);
+}
+void Renderer::remove(ParticleSystem* p) {
+    particles_.remove(p);
+}
+void Renderer::add(FrameAnimation* a) {
+    animations_.add(a);
+}
+void Renderer::remove(FrameAnimation* a) {
+    animations_.remove(a);
+}
+
+void Renderer::remove(LineRenderer* l) {
+    lines_.remove(l);
+    GlBatcher::forget_line(*l, dead_buffers_);
+}
+
+void Renderer::add_screen_layer(ScreenLayer* layer) {
+    if (layer && std::find(layers_.begin(), layers_.end(), layer) == layers_.end())
+        layers_.push_back(layer);
+}
+
+void Renderer::remove_screen_layer(ScreenLayer* layer) {
+    std::erase(layers_, layer);
+}
+
+void Renderer::emit_sprite(const SpriteRenderer& s, const AtlasPicture& pic) {
+    const Affine& m = s.transform().world();
+    const std::uint32_t rgba = premultiplied_rgba(s.color);
+    const bool has_size = s.size.x != 0 || s.size.y != 0;
+    const Vec2 area = has_size ? s.size : pic.size_world;
+    const float fx = s.flip_x ? -1.0f : 1.0f, fy = s.flip_y ? -1.0f : 1.0f;
+    const float ax0 = -pic.pivot.x * area.x, ay0 = -pic.pivot.y * area.y;
+    const std::uint32_t first = std::uint32_t(scratch_.size());
+    Vec2 lo, hi;
+
+    if (!s.tiled || !has_size) {
+        DrawQuad q;
+        make_quad(q, m, fx * ax0, fy * ay0, fx * (ax0 + area.x), fy * (ay0 + area.y), pic.u0,
+                  pic.v1, pic.u1, pic.v0, rgba);
+        quad_bounds(q, lo, hi);
+        if (!visible(view_, lo, hi)) {
+            ++stats_.sprites_culled;
+            return;
+        }
+        scratch_.push_back(q);
+    } else {
+        const float tw = pic.size_world.x, th = pic.size_world.y;
+        if (!(tw > 0) || !(th > 0) || !(area.x > 0) || !(area.y > 0)) return;
+        DrawQuad whole;
+        make_quad(whole, m, fx * ax0, fy * ay0, fx * (ax0 + area.x), fy * (ay0 + area.y), 0, 0, 0,
+                  0, 0);
+        quad_bounds(whole, lo, hi);
+        if (!visible(view_, lo, hi)) {
+            ++stats_.sprites_culled;
+            return;
+        }
+        double nx_d = std::ceil(double(area.x) / tw - 1e-4),
+               ny_d = std::ceil(double(area.y) / th - 1e-4);
+        int nx = int(std::max(1.0, std::min(nx_d, double(kMaxTiles))));
+        int ny = int(std::max(1.0, std::min(ny_d, double(kMaxTiles))));
+        if (double(nx) * double(ny) > kMaxTiles) {
+            if (!warned_tiles_)
+                log::warn("SpriteRenderer of '", json_io::object_path(&s.game_object()), "': ", nx,
+                          " x ", ny, " tiles is too many; only ", kMaxTiles, " are drawn");
+            warned_tiles_ = true;
+            ny = std::max(1, kMaxTiles / nx);
+        }
+        for (int j = 0; j < ny; ++j) {
+            float y0 = ay0 + float(j) * th, y1 = std::min(y0 + th, ay0 + area.y);
+            float v_top = lerp(pic.v1, pic.v0, (y1 - y0) / th);
+            for (int i = 0; i < nx; ++i) {
+                float x0 = ax0 + float(i) * tw, x1 = std::min(x0 + tw, ax0 + area.x);
+                float u1 = lerp(pic.u0, pic.u1, (x1 - x0) / tw);
+                DrawQuad q;
+                make_quad(q, m, fx * x0, fy * y0, fx * x1, fy * y1, pic.u0, pic.v1, u1, v_top,
+                          rgba);
+                Vec2 qlo, qhi;
+                quad_bounds(q, qlo, qhi);
+                if (visible(view_, qlo, qhi)) scratch_.push_back(q);
+            }
+        }
+    }
+    std::uint32_t count = std::uint32_t(scratch_.size()) - first;
+    if (count == 0) {
+        ++stats_.sprites_culled;
+        return;
+    }
+    ++stats_.sprites_drawn;
+    if (s.mask != 0) needs_stencil_ = true;
+    items_.push_back({sort_key(s.order, m.t.z), serial_of(s, kSprite), first, count, pic.page,
+                      std::uint8_t(std::clamp(s.mask, 0, 2)), nullptr});
+}
+
+void Renderer::gather_sprites() {
+    for (SpriteRenderer* s : sprites_.items()) {
+        if (!s->picture || !(s->color.a > 0)) continue;
+        const AtlasPicture* pic = atlas_.find(s->picture);
+        if (!pic) continue;
+        emit_sprite(*s, *pic);
+    }
+}
+
+void Renderer::gather_masks() {
+    mask_scratch_.clear();
+    bool several_pages = false;
+    for (SpriteMask* mk : masks_.items()) {
+        if (!mk->picture) continue;
+        const AtlasPicture* pic = atlas_.find(mk->picture);
+        if (!pic) continue;
+        const Affine& m = mk->transform().world();
+        float cutoff = std::clamp(mk->alpha_cutoff, 0.0f, 1.0f);
+        std::uint32_t rgba = 0x00FFFFFFu | std::uint32_t(cutoff * 255.0f + 0.5f) << 24;
+        float x0 = -pic->pivot.x * pic->size_world.x, y0 = -pic->pivot.y * pic->size_world.y;
+        MaskQuad mq{pic->page, {}};
+        make_quad(mq.quad, m, x0, y0, x0 + pic->size_world.x, y0 + pic->size_world.y, pic->u0,
+                  pic->v1, pic->u1, pic->v0, rgba);
+        Vec2 lo, hi;
+        quad_bounds(mq.quad, lo, hi);
+        if (!visible(view_, lo, hi)) {
+            ++stats_.masks_culled;
+            continue;
+        }
+        if (!mask_scratch_.empty() && mask_scratch_.back().page != mq.page) several_pages = true;
+        mask_scratch_.push_back(mq);
+    }
+    // Every mask writes the same bit, so their order does not matter: group them by page.
+    if (several_pages)
+        std::stable_sort(mask_scratch_.begin(), mask_scratch_.end(),
+                         [](const MaskQuad& a, const MaskQuad& b) { return a.page < b.page; });
+    for (const MaskQuad& mq : mask_scratch_) masks_list_.add_quads(mq.page, 0, &mq.quad, 1);
+    stats_.masks_drawn = int(mask_scratch_.size());
+}
+
+void Renderer::gather_lines() {
+    for (LineRenderer* l : lines_.items()) {
+        Vec2 lo, hi;
+        if (!(l->color.a > 0) || !l->bounds(lo, hi)) continue;
+        if (!visible(view_, lo, hi)) continue;
+        ++stats_.lines_drawn;
+        if (l->mask != 0) needs_stencil_ = true;
+        items_.push_back({sort_key(l->order, l->transform().position().z), serial_of(*l, kLine), 0,
+                          0, Atlas::kWhitePage, std::uint8_t(std::clamp(l->mask, 0, 2)), l});
+    }
+}
+
+void Renderer::gather_particles() {
+    for (ParticleSystem* p : particles_.items()) {
+        Vec2 lo, hi;
+        float biggest = 0;
+        if (!p->sim_bounds(lo, hi, biggest)) continue;
+        const AtlasPicture* pic = nullptr;
+        if (p->picture) {
+            pic = atlas_.find(p->picture);
+            if (!pic) continue;
+        }
+        float aspect = 1;
+        if (pic && pic->size_world.x > 0) aspect = pic->size_world.y / pic->size_world.x;
+        const Affine& m = p->world_space ? kIdentity : p->transform().world();
+        float scale = p->world_space ? 1.0f : std::fabs(p->transform().lossy_scale().x);
+        if (!p->world_space) {
+            DrawQuad box;
+            make_quad(box, m, lo.x, lo.y, hi.x, hi.y, 0, 0, 0, 0, 0);
+            quad_bounds(box, lo, hi);
+        }
+        float pad = biggest * scale * std::max(1.0f, aspect) * 0.5f;
+        if (!visible(view_, {lo.x - pad, lo.y - pad}, {hi.x + pad, hi.y + pad})) continue;
+
+        float u0 = 0.5f, u1 = 0.5f, vb = 0.5f, vt = 0.5f;
+        if (pic) u0 = pic->u0, u1 = pic->u1, vb = pic->v1, vt = pic->v0;
+        const std::uint32_t first = std::uint32_t(scratch_.size());
+        for (const ParticleSystem::Particle& q : p->particles()) {
+            float t = q.lifetime_s > 0 ? q.age_s / q.lifetime_s : 1.0f;
+            Color k = p->life_color(t);
+            Color c{q.color.r * k.r, q.color.g * k.g, q.color.b * k.b, q.color.a * k.a};
+            if (!(c.a > 0)) continue;
+            Vec3 at = m.apply(q.position);
+            float hw = p->size_now(q) * scale * 0.5f, hh = hw * aspect;
+            DrawQuad dq;
+            make_quad(dq, kIdentity, at.x - hw, at.y - hh, at.x + hw, at.y + hh, u0, vb, u1, vt,
+                      premultiplied_rgba(c));
+            scratch_.push_back(dq);
+        }
+        std::uint32_t count = std::uint32_t(scratch_.size()) - first;
+        if (count == 0) continue;
+        stats_.particles_drawn += int(count);
+        items_.push_back({sort_key(p->order, p->transform().position().z),
+                          serial_of(*p, kParticles), first, count,
+                          pic ? pic->page : Atlas::kWhitePage, 0, nullptr});
+    }
+}
+
+void Renderer::build_frame(int width_px, int height_px) {
+    stats_ = {};
+    items_.clear();
+    scratch_.clear();
+    world_.clear();
+    masks_list_.clear();
+    screen_.clear();
+    needs_stencil_ = false;
+    width_px = std::max(1, width_px);
+    height_px = std::max(1, height_px);
+
+    Vec2 centre{0, 0};
+    float half_h = 5;
+    background_ = {0, 0, 0, 1};
+    if (Camera* cam = Camera::main(engine_)) {
+        centre = cam->transform().position().xy();
+        if (std::isfinite(cam->size) && cam->size > 1e-4f) half_h = cam->size;
+        background_ = cam->background;
+        warned_no_camera_ = false;
+    } else if (!warned_no_camera_) {
+        log::warn("renderer: the scene has no enabled camera; drawing the default view");
+        warned_no_camera_ = true;
+    }
+    float half_w = half_h * float(width_px) / float(height_px);
+    view_ = {{centre.x - half_w, centre.y - half_h}, {centre.x + half_w, centre.y + half_h}};
+
+    gather_sprites();
+    gather_lines();
+    gather_particles();
+    if (needs_stencil_) gather_masks();
+
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        return a.key != b.key ? a.key < b.key : a.serial < b.serial;
+    });
+    world_.quads.reserve(scratch_.size());
+    for (const Item& it : items_) {
+        if (it.line)
+            world_.add_strip(it.line, it.mask);
+        else
+            world_.add_quads(it.page, it.mask, &scratch_[it.first], it.count);
+    }
+
+    if (!layers_.empty()) {
+        ScreenQuads out(screen_, atlas_);
+        std::vector<ScreenLayer*> layers = layers_;  // a layer may leave while drawing
+        for (ScreenLayer* layer : layers) layer->draw_screen(out, width_px, height_px);
+    }
+
+    stats_.quads = int(world_.quads.size() + screen_.quads.size());
+    stats_.draw_calls = int(world_.batches.size() + screen_.batches.size()) +
+                        (needs_stencil_ ? int(masks_list_.batches.size()) : 0);
+}
+
+void Renderer::draw_frame(int width_px, int height_px) {
+    build_frame(width_px, height_px);
+    if (!gl_) {
+        gl_ = std::make_unique<GlBatcher>();
+        gl_context_ = eglGetCurrentContext();
+    }
+    if (!dead_buffers_.empty()) {
+        glDeleteBuffers(GLsizei(dead_buffers_.size()), dead_buffers_.data());
+        dead_buffers_.clear();
+    }
+    GlFrame f;
+    f.width_px = std::max(1, width_px);
+    f.height_px = std::max(1, height_px);
+    f.background = background_;
+    f.world_view = view_;
+    f.masks = &masks_list_;
+    f.world = &world_;
+    f.screen = &screen_;
+    f.use_stencil = needs_stencil_;
+    stats_.draw_calls = gl_->submit(f, atlas_);
+}
+
+void Renderer::release_gl() {
+    for (LineRenderer* l : lines_.items()) GlBatcher::forget_line(*l, dead_buffers_);
+    if (gl_)
+        gl_->release(dead_buffers_);
+    else if (!dead_buffers_.empty()) {
+        glDeleteBuffers(GLsizei(dead_buffers_.size()), dead_buffers_.data());
+        dead_buffers_.clear();
+    }
+    atlas_.release_gl();
+    gl_.reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#pragma once
+// The renderer: draws the current scene through the main camera with OpenGL ES 2 (GLSL ES 1.00,
+// WebGL 1 alike), and runs the frame animations and particle effects in the animation phase.
+//
+// A frame: clear to the camera's background; the sprite masks of the view into the stencil in one
+// batched pass; then every visible sprite, line and particle effect of the view in drawing order
+// (order, then farther first, then older first), as few draw calls as the order allows — one per
+// change of atlas page or mask state; then the screen layers (the UI) in pixels.
+// Drawables join the renderer's lists when enabled and leave when disabled, so inactive things
+// and things outside the view cost next to nothing.
+//
+// The renderer needs only a current GLES 2 context and the size of the target: the SDL backend
+// gives it its window's context, OffscreenGl gives it a framebuffer with no window.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/engine.hpp"
+#include "platform/render/atlas.hpp"
+#include "platform/render/draw_list.hpp"
+#include "platform/render/render_slot.hpp"
+
+namespace engine {
+
+class SpriteRenderer;
+class SpriteMask;
+class LineRenderer;
+class ParticleSystem;
+class FrameAnimation;
+class GlBatcher;
+
+// What the last frame drew.
+struct FrameStats {
+    // GL draw calls (for build_frame: the calls draw_frame would make).
+    int draw_calls = 0;
+    int sprites_drawn = 0;
+    // Enabled sprites skipped because they lie outside the view.
+    int sprites_culled = 0;
+    int masks_drawn = 0;
+    int masks_culled = 0;
+    int lines_drawn = 0;
+    int particles_drawn = 0;
+    int quads = 0;
+};
+
+// Quads in screen pixels (origin bottom-left, y up) that a screen layer adds to the frame.
+class ScreenQuads {
+public:
+    ScreenQuads(DrawList& list, Atlas& atlas) : list_(list), atlas_(atlas) {}
+    // The part [part_min, part_max] (fractions of the picture from its bottom-left) of a picture
+    // over the pixel corners bottom-left, bottom-right, top-right, top-left; an empty picture
+    // draws a plain rect of the tint. A missing picture draws nothing.
+    void add(Picture picture, const Vec2 (&corners_px)[4], Color tint, Vec2 part_min = {0, 0},
+             Vec2 part_max = {1, 1});
+    // An axis-aligned rect.
+    void add_rect(Picture picture, Vec2 min_px, Vec2 max_px, Color tint);
+
+private:
+    DrawList& list_;
+    Atlas& atlas_;
+};
+
+// Something drawn over the world in screen pixels: the UI canvases.
+class ScreenLayer {
+public:
+    virtual ~ScreenLayer() = default;
+    // Adds this frame's quads for a target of width × height pixels.
+    virtual void draw_screen(ScreenQuads& out, int width_px, int height_px) = 0;
+};
+
+class Renderer : public Subsystem {
+public:
+    explicit Renderer(Engine& engine);
+    ~Renderer() override;
+
+    // Advances the frame animations and the particle effects (Phase::Animation).
+    void run(Phase phase) override;
+
+    // The pictures; fill it from the asset pack (atlas().load_pack) or from raw pixels.
+    Atlas& atlas() { return atlas_; }
+
+    // Draws the current scene into the bound framebuffer of width × height pixels. Needs a
+    // current GLES 2 context; GL objects are made on first use.
+    void draw_frame(int width_px, int height_px);
+    // Builds the frame's draw list (culling, sorting, batching, vertices) without any GL call.
+    void build_frame(int width_px, int height_px);
+    const FrameStats& last_frame_stats() const { return stats_; }
+    // The world rect the last frame showed.
+    ViewRect last_view() const { return view_; }
+    // The draw list of the last frame (the world part), for tests and tools.
+    const DrawList& last_draw_list() const { return world_; }
+
+    // Frees every GL object (textures, buffers, programs). Call with the context current before
+    // destroying it; the renderer makes them again when it next draws.
+    void release_gl();
+
+    void add_screen_layer(ScreenLayer* layer);
+    void remove_screen_layer(ScreenLayer* layer);
+
+    // ---- used by the drawable components when they are enabled and disabled ----
+    void add(SpriteRenderer* s);
+    void remove(SpriteRenderer* s);
+    void add(SpriteMask* m);
+    void remove(SpriteMask* m);
+    void add(LineRenderer* l);
+    void remove(LineRenderer* l);
+    void add(ParticleSystem* p);
+    void remove(ParticleSystem* p);
+    void add(FrameAnimation* a);
+    void remove(FrameAnimation* a);
+
+private:
+    struct Item {
+        std::uint64_t key;           // drawing order, then depth (farther first)
+        std::uint64_t serial;        // creation order of the object, then the kind of drawable
+        std::uint32_t first, count;  // quads in scratch_
+        int page;
+        std::uint8_t mask;
+        LineRenderer* line;  // a strip instead of quads
+    };
+    struct MaskQuad {
+        int page;
+        DrawQuad quad;
+    };
+    void gather_sprites();
+    void gather_masks();
+    void gather_lines();
+    void gather_particles();
+    void emit_sprite(const SpriteRenderer& s, const AtlasPicture& pic);
+
+    Engine& engine_;
+    Atlas atlas_;
+    SlotList<SpriteRenderer> sprites_;
+    SlotList<SpriteMask> masks_;
+    SlotList<LineRenderer> lines_;
+    SlotList<ParticleSystem> particles_;
+    SlotList<FrameAnimation> animations_;
+    std::vector<ScreenLayer*> layers_;
+
+    ViewRect view_{};
+    Color background_{0, 0, 0, 1};
+    std::vector<Item> items_;
+    std::vector<DrawQuad> scratch_;
+    std::vector<MaskQuad> mask_scratch_;
+    DrawList world_, masks_list_, screen_;
+    bool needs_stencil_ = false;
+    FrameStats stats_;
+    bool warned_no_camera_ = false;
+    bool warned_tiles_ = false;
+
+    std::unique_ptr<GlBatcher> gl_;
+    void* gl_context_ = nullptr;          // the EGL context current when GL objects were first made
+    std::vector<unsigned> dead_buffers_;  // line buffers to delete when GL is next current
+};
+
+}  // namespace engine

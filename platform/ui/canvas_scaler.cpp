@@ -1,0 +1,38 @@
+#include "platform/ui/canvas_scaler.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+
+namespace engine {
+
+float canvas_scale(Vec2 screen_px, Vec2 reference_px, float match) {
+    if (!(screen_px.x > 0 && screen_px.y > 0 && reference_px.x > 0 && reference_px.y > 0)) return 1;
+    const float m = std::isfinite(match) ? std::clamp(match, 0.0f, 1.0f) : 0.0f;
+    const float log_w = std::log2(screen_px.x / reference_px.x);
+    const float log_h = std::log2(screen_px.y / reference_px.y);
+    const float s = std::exp2(lerp(log_w, log_h, m));
+    return std::isfinite(s) && s > 0 ? s : 1;
+}
+
+float CanvasScaler::scale() const {
+    const Screen& screen = Engine::current().screen();
+    if (!(reference_resolution.x > 0 && reference_resolution.y > 0) && !warned_) {
+        warned_ = true;
+        log::warn("CanvasScaler of '", json_io::object_path(&game_object()),
+                  "': reference_resolution must be positive; the canvas is not scaled");
+    }
+    return canvas_scale({float(screen.width_px), float(screen.height_px)}, reference_resolution,
+                        match);
+}
+
+void CanvasScaler::describe(Schema<CanvasScaler>& s) {
+    s.field("reference_resolution", &CanvasScaler::reference_resolution);
+    s.field("match", &CanvasScaler::match);
+}
+
+ENGINE_REGISTER(CanvasScaler);
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// The orthographic camera: what part of the world the screen shows, and the conversions between
+// screen pixels and world units that touches and drags need.
+//
+// The camera stands at its object's world position (z = -10 by convention) and looks down +z.
+// The screen shows `size` world units above and below the camera's x/y and size * aspect to the
+// left and right, aspect = screen width / height in pixels (Engine::screen()). Screen pixels have
+// their origin at the bottom-left corner, y up.
+//
+// NOTE: the camera's rotation is ignored; the game never turns its camera.
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+
+namespace engine {
+
+class Engine;
+
+class Camera : public Component {
+public:
+    // Half the height of the view, in world units.
+    float size = 5;
+    // What the screen is cleared to before drawing.
+    Color background{0, 0, 0, 1};
+
+    // A world point to (x px, y px, depth), depth = world z - camera z (positive in front).
+    Vec3 world_to_screen(Vec3 world) const;
+    // The inverse: (x px, y px, depth) to a world point at z = camera z + depth.
+    Vec3 screen_to_world(Vec3 screen) const;
+
+    // Half the width of the view, in world units (size * aspect of the screen).
+    float half_width() const;
+    // World units per screen pixel (the same across and up).
+    float world_per_pixel() const;
+
+    // The first enabled camera on an object tagged "MainCamera", else the first enabled camera
+    // (in creation order of their objects), of the current engine; nullptr when there is none.
+    static Camera* main();
+    static Camera* main(Engine& engine);
+    // Every enabled camera on an active object, in creation order of their objects.
+    static std::vector<Camera*> all(Engine& engine);
+
+    void on_enable() override;
+    void on_disable() override;
+
+    static void describe(Schema<Camera>& s);
+
+private:
+    // The size used for conversions: never zero or negative, so nothing divides by zero.
+    float safe_size() const;
+};
+
+}  // namespace engine

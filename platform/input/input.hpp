@@ -80,7 +80,6 @@ private:
     Vec2 position_px_{};
     bool held_ = false;
     bool back_pressed_ = false;
-    bool began_this_frame_ = false;
 
     std::vector<UiHandler> ui_handlers_;
     int next_ui_id_ = 1;

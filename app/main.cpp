@@ -1,0 +1,242 @@
+// cakegame: parses the command line, sets up the engine (data, settings, seed, first scene) and
+// hands it to a backend: headless (scripts, replays, fast-forward) or the window.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "app/command_line.hpp"
+#include "platform/assets/pack.hpp"
+#include "platform/assets/scene_loader.hpp"
+#include "platform/audio/audio_mixer.hpp"
+#include "platform/backend/headless/data_folders.hpp"
+#include "platform/backend/headless/headless_run.hpp"
+#include "platform/backend/headless/input_tape.hpp"
+#include "platform/backend/headless/settings_store.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/render/image_file.hpp"
+#include "platform/render/offscreen_gl.hpp"
+#include "platform/render/renderer.hpp"
+
+// The window backend (platform/backend/sdl) is linked when the build has SDL.
+#if defined(CAKE_HAVE_SDL) && __has_include("platform/backend/sdl/sdl_backend.hpp")
+#include "platform/backend/sdl/sdl_backend.hpp"
+#define CAKE_WINDOW_BACKEND 1
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+void on_signal(int) {
+    g_interrupted.store(true);
+}
+
+std::uint64_t clock_seed() {
+    std::random_device device;
+    auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return (std::uint64_t(device()) << 32) ^ std::uint64_t(device()) ^ std::uint64_t(now);
+}
+
+// A private folder for the settings of a replay, removed when the run ends.
+class ReplaySettingsFolder {
+public:
+    ReplaySettingsFolder() {
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "cakegame-replay-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ReplaySettingsFolder() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    ReplaySettingsFolder(const ReplaySettingsFolder&) = delete;
+    ReplaySettingsFolder& operator=(const ReplaySettingsFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Draws the current frame off screen at the engine's screen size and saves it as a PNG.
+bool take_screenshot(engine::Engine& engine, const fs::path& file) {
+    using namespace engine;
+    const Screen& screen = engine.screen();
+    std::string why;
+    std::unique_ptr<OffscreenGl> gl = OffscreenGl::create(screen.width_px, screen.height_px, &why);
+    if (!gl) {
+        log::error("--screenshot: no off-screen drawing here (", why, ")");
+        return false;
+    }
+    Renderer& renderer = engine.subsystem<Renderer>();
+    renderer.draw_frame(screen.width_px, screen.height_px);
+    bool ok = write_png(file, gl->read_pixels());
+    renderer.release_gl();
+    if (ok) log::info("screenshot: ", file.string());
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace engine;
+    std::string error;
+    std::optional<cake::CommandLine> parsed = cake::parse_command_line(argc, argv, error);
+    if (!parsed) {
+        std::cerr << "cakegame: " << error << " (cakegame --help lists the options)" << std::endl;
+        return 2;
+    }
+    const cake::CommandLine& cl = *parsed;
+    if (cl.help) {
+        std::cout << cake::help_text();
+        return 0;
+    }
+
+    // A replay starts exactly as the recorded run did.
+    std::optional<InputTape> tape;
+    if (!cl.replay.empty()) {
+        tape = InputTape::read_file(cl.replay, &error);
+        if (!tape) {
+            std::cerr << "cakegame: " << error << std::endl;
+            return 2;
+        }
+        if (!tape->complete)
+            log::warn("replay: '", cl.replay.string(),
+                      "' has no end line (the recorded run was cut off); it plays up to its last "
+                      "event");
+        if ((cl.seed && *cl.seed != tape->seed) || (cl.fps_given && cl.fps != tape->fps) ||
+            (!cl.scene.empty() && cl.scene != tape->start_scene))
+            log::warn(
+                "replay: the tape's seed, frame rate and first scene are used, not the "
+                "command line's");
+    }
+    const std::uint64_t seed = tape ? tape->seed : cl.seed.value_or(clock_seed());
+    const double fps = tape ? tape->fps : cl.fps;
+
+    // ---- data: the runtime pack and the scenes ----
+    // The pack outlives the engine: the atlas and the sound bank keep what they read from it.
+    const fs::path binary = running_binary(argc > 0 ? argv[0] : nullptr);
+    const fs::path pack_dir = AssetPack::find_pack(argc > 0 ? argv[0] : nullptr, cl.assets);
+    AssetPack pack;
+    // A replay keeps its settings in a private folder, which outlives the engine's last save.
+    std::unique_ptr<ReplaySettingsFolder> replay_folder;
+    if (tape) {
+        replay_folder = std::make_unique<ReplaySettingsFolder>();
+        if (replay_folder->path().empty()) {
+            std::cerr << "cakegame: cannot make a temporary folder for the replay's settings"
+                      << std::endl;
+            return 2;
+        }
+    }
+    Engine engine(seed);
+    std::error_code ec;
+    bool have_pack = false;
+    if (cl.headless && !cl.assets && !fs::exists(pack_dir, ec))
+        log::info("no runtime pack at ", pack_dir.string(),
+                  "; pictures and sounds are not checked");
+    else
+        have_pack = pack.open(pack_dir);
+    std::optional<fs::path> scene_root = cl.scenes;
+    if (!scene_root) scene_root = find_scene_root(binary, pack_dir);
+    if (scene_root) {
+        SceneLoaderOptions options;
+        if (have_pack) {
+            options.picture_exists = [&pack](std::string_view n) {
+                return pack.picture(n) != nullptr;
+            };
+            options.sound_exists = [&pack](std::string_view n) { return pack.sound(n) != nullptr; };
+        }
+        engine.set_scene_provider(std::make_unique<SceneLoader>(*scene_root, std::move(options)));
+    }
+    if (have_pack) {
+        engine.subsystem<Renderer>().atlas().load_pack(pack);
+        engine.subsystem<AudioMixer>().bank().set_pack(&pack);
+    }
+    if (cl.mute) engine.subsystem<AudioMixer>().set_muted(true);
+
+    // ---- stored settings: the player's own, or a private copy for a replay ----
+    SettingsStore& settings = engine.subsystem<SettingsStore>();
+    if (tape) {
+        Settings& s = settings.open(replay_folder->path() / "settings.txt");
+        for (const auto& [key, value] : tape->settings) {
+            if (const int* i = std::get_if<int>(&value))
+                s.set_int(key, *i);
+            else
+                s.set_string(key, std::get<std::string>(value));
+        }
+    } else {
+        settings.open(Settings::default_path("cakegame"));
+    }
+
+    // What the run starts from, for a recording's header: the settings as they are before the
+    // first scene's objects wake up.
+    InputTape start;
+    start.seed = seed;
+    start.fps = fps;
+    start.settings = settings.get().values();
+
+    // ---- the first scene ----
+    std::string first = tape ? tape->start_scene : cl.scene;
+    SceneProvider* provider = engine.scene_provider();
+    if (!tape && first.empty()) {
+        if (auto name = provider ? provider->name_at(0) : std::nullopt) first = *name;
+    }
+    if (first.empty()) {
+        log::info(provider ? "the scene index has no scenes" : "no scene index was found",
+                  "; the game starts empty");
+    } else if (!provider || !provider->resolve(first)) {
+        std::cerr << "cakegame: no scene named '" << first << "'" << std::endl;
+        return 2;
+    } else {
+        engine.load_scene_now(first);
+    }
+
+    start.start_scene = first;
+
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+
+    if (cl.headless) {
+        HeadlessRun run;
+        run.fps = fps;
+        run.script = cl.script;
+        run.record = cl.record;
+        run.replay = tape ? &*tape : nullptr;
+        run.after_s = cl.after_s;
+        run.start = start;
+        run.interrupt = &g_interrupted;
+        int status = 0;
+        if (!cl.screenshot.empty())
+            run.at_end = [&](Automation&) {
+                if (!take_screenshot(engine, cl.screenshot)) status = 1;
+            };
+        int ran = run_headless(engine, run, std::cin, std::cout, std::cerr);
+        return ran != 0 ? ran : status;
+    }
+
+#ifdef CAKE_WINDOW_BACKEND
+    sdl::WindowOptions window;
+    window.fullscreen = cl.fullscreen;
+    window.windowed = cl.windowed;
+    window.mute = cl.mute;
+    if (cl.fps_given) window.fps = cl.fps;
+    window.screenshot = cl.screenshot;
+    window.after_s = cl.after_s;
+    window.record = cl.record;
+    window.start = start;
+    window.interrupt = &g_interrupted;
+    return sdl::run(engine, window);
+#else
+    std::cerr << "cakegame: this build has no window backend; run it with --headless" << std::endl;
+    return 1;
+#endif
+}

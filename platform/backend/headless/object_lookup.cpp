@@ -1,0 +1,48 @@
+#include "platform/backend/headless/object_lookup.hpp"
+
+#include "platform/core/engine.hpp"
+
+namespace engine {
+namespace {
+
+GameObject* by_type(const Engine& engine, std::string_view type_name, std::string* why) {
+    if (!Registry::find(type_name)) {
+        if (why) *why = "no component type is registered as '" + std::string(type_name) + "'";
+        return nullptr;
+    }
+    for (GameObject* o : engine.objects())
+        if (o && o->active_in_hierarchy() && o->get_component(type_name)) return o;
+    if (why) *why = "no active object carries a " + std::string(type_name);
+    return nullptr;
+}
+
+GameObject* by_path(const Engine& engine, std::string_view path) {
+    std::size_t slash = path.find('/');
+    std::string_view root = path.substr(0, slash), rest = path.substr(slash + 1);
+    if (root.empty() || rest.empty()) return nullptr;
+    for (bool want_active : {true, false})
+        for (GameObject* o : engine.objects()) {
+            if (!o || o->is_destroyed() || o->transform().parent() || o->name() != root) continue;
+            if (o->active_in_hierarchy() != want_active) continue;
+            if (Transform* t = o->transform().find(rest)) return &t->game_object();
+        }
+    return nullptr;
+}
+
+}  // namespace
+
+GameObject* find_named_object(const Engine& engine, std::string_view spec, std::string* why) {
+    if (spec.empty()) {
+        if (why) *why = "an object name is missing";
+        return nullptr;
+    }
+    if (spec.front() == '@') return by_type(engine, spec.substr(1), why);
+    if (GameObject* o = engine.find(spec)) return o;
+    if (GameObject* o = engine.find_any(spec)) return o;
+    if (spec.find('/') != std::string_view::npos)
+        if (GameObject* o = by_path(engine, spec)) return o;
+    if (why) *why = "no object named '" + std::string(spec) + "'";
+    return nullptr;
+}
+
+}  // namespace engine

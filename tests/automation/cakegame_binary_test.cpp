@@ -1,0 +1,265 @@
+// The cakegame program itself, headless: scripts from standard input, exit codes, --help, bad
+// options, a game with no scenes, and a recording replayed by a second run.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+// A private copy of the PNG reader, for looking at screenshots.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/services/settings.hpp"
+#include "tests/automation/fixture_parts.hpp"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// A fresh folder, removed at the end of the test.
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "cake-automation-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
+        path_ = pattern;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+struct Outcome {
+    int exit = -1;
+    std::string out, err;
+    std::vector<std::string> lines() const {
+        std::vector<std::string> v;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);) v.push_back(l);
+        return v;
+    }
+};
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the built cakegame with `args`, `input` on its standard input, and its settings under
+// scratch/data (never the real user's).
+Outcome run_cakegame(const Scratch& scratch, const std::vector<std::string>& args,
+                     const std::string& input = "") {
+    const fs::path binary = fs::path(CAKE_BINARY_DIR) / "cakegame";
+    const fs::path in_file = scratch.path() / "stdin.txt", out_file = scratch.path() / "stdout.txt",
+                   err_file = scratch.path() / "stderr.txt";
+    std::ofstream(in_file, std::ios::binary) << input;
+
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("XDG_DATA_HOME=", 0) != 0) env_text.emplace_back(*e);
+    env_text.push_back("XDG_DATA_HOME=" + (scratch.path() / "data").string());
+    std::vector<char*> envp;
+    for (auto& s : env_text) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> argv_text{binary.string()};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : argv_text) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in_file.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = 0;
+    Outcome o;
+    int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot start " << binary << " (build the cakegame target)";
+        return o;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    o.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    o.out = read_file(out_file);
+    o.err = read_file(err_file);
+    return o;
+}
+
+std::vector<std::string> room_args() {
+    return {"--headless", "--scenes", engine::testing::fixture_root().string(), "--scene",
+            "empty room"};
+}
+
+std::vector<std::string> with(std::vector<std::string> a, std::initializer_list<std::string> b) {
+    a.insert(a.end(), b);
+    return a;
+}
+
+}  // namespace
+
+TEST(CakegameBinary, RunsAScriptFromStandardInput) {
+    Scratch scratch;
+    Outcome o =
+        run_cakegame(scratch, with(room_args(), {"--seed", "3", "--fps", "30", "--script", "-"}),
+                     "scene\n"
+                     "wait 1.5\n"
+                     "dump chair\n"
+                     "bogus\n"
+                     "call chair nothing\n"
+                     "quit\n"
+                     "dump chair\n");
+    EXPECT_EQ(o.exit, 1) << "a failed line makes the exit status 1\n" << o.err;
+    std::vector<std::string> lines = o.lines();
+    ASSERT_EQ(lines.size(), 2u) << o.out;
+    EXPECT_EQ(lines[0], "empty room");
+    json chair = json::parse(lines[1]);
+    EXPECT_EQ(chair["name"], "chair");
+    EXPECT_EQ(chair["position"], json::array({1.0, 1.0, 0.0}));
+    EXPECT_EQ(chair["collider_enabled"], true);
+    EXPECT_NE(o.err.find("script line 4: unknown command 'bogus'"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("script line 5: no component of 'chair' has an operation 'nothing'"),
+              std::string::npos)
+        << o.err;
+}
+
+TEST(CakegameBinary, ARecordingReplaysToTheSameRunAndTape) {
+    Scratch scratch;
+    {
+        // The player's stored settings go into the tape, so that the replay starts from them.
+        engine::Settings s(scratch.path() / "data" / "cakegame" / "settings.txt");
+        s.set_int("music", 1);
+        s.set_string("name", "Mia \"the baker\"");
+        ASSERT_TRUE(s.flush());
+    }
+    const fs::path first = scratch.path() / "first.tape", second = scratch.path() / "second.tape";
+    Outcome rec = run_cakegame(
+        scratch, with(room_args(), {"--seed", "9", "--record", first.string(), "--script", "-"}),
+        "tap chair\n"
+        "drag chair 2,2 0.2\n"
+        "down 0,0\n"
+        "wait 0.1\n"
+        "move 1,-1\n"
+        "up\n"
+        "back\n"
+        "wait 0.5\n"
+        "dump chair\n");
+    ASSERT_EQ(rec.exit, 0) << rec.err;
+    std::string tape = read_file(first);
+    EXPECT_NE(tape.find("seed 9\n"), std::string::npos) << tape;
+    EXPECT_NE(tape.find("scene \"empty room\"\n"), std::string::npos) << tape;
+    EXPECT_NE(tape.find("setting \"music\" int 1\n"), std::string::npos) << tape;
+    EXPECT_NE(tape.find(" back\n"), std::string::npos) << tape;
+
+    // No --scene, --seed or --fps: the tape says how the run started.
+    Outcome rep =
+        run_cakegame(scratch,
+                     {"--headless", "--scenes", engine::testing::fixture_root().string(),
+                      "--replay", first.string(), "--record", second.string(), "--script", "-"},
+                     "dump chair\nscene\n");
+    ASSERT_EQ(rep.exit, 0) << rep.err;
+    EXPECT_EQ(read_file(second), tape);
+    std::vector<std::string> lines = rep.lines();
+    ASSERT_EQ(lines.size(), 2u) << rep.out;
+    EXPECT_EQ(lines[0], rec.lines().at(0));
+    EXPECT_EQ(lines[1], "empty room");
+}
+
+TEST(CakegameBinary, HelpAndBadCommandLines) {
+    Scratch scratch;
+    Outcome help = run_cakegame(scratch, {"--help"});
+    EXPECT_EQ(help.exit, 0);
+    for (const char* flag : {"--headless", "--script", "--fps", "--seed", "--record", "--replay",
+                             "--after", "--assets", "--scenes", "--scene", "--fullscreen",
+                             "--windowed", "--mute", "--screenshot"})
+        EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+
+    struct Row {
+        std::vector<std::string> args;
+        int exit;
+        const char* says;
+    };
+    const fs::path broken = scratch.path() / "broken.tape";
+    std::ofstream(broken) << "cakegame-input 1\nseed x\n";
+    const Row rows[] = {
+        {{"--bogus"}, 2, "unknown option '--bogus'"},
+        {{"--headless", "--fps", "0"}, 2, "--fps needs a number from 1 to 1000"},
+        {{"--headless", "--seed"}, 2, "--seed needs a value"},
+        {{"--script", "-"}, 2, "--script and --replay run only with --headless"},
+        {{"--fullscreen", "--windowed"}, 2, "exclude each other"},
+        {{"--headless", "--replay", (scratch.path() / "none.tape").string()},
+         2,
+         "cannot open the input tape"},
+        {{"--headless", "--replay", broken.string()}, 2, "input tape line 2: seed needs"},
+        {with(room_args(), {"--script", (scratch.path() / "none.txt").string()}), 2,
+         "cannot open the script"},
+        {{"--headless", "--scenes", engine::testing::fixture_root().string(), "--scene", "attic"},
+         2,
+         "no scene named 'attic'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args.front() + (row.args.size() > 1 ? " " + row.args[1] : ""));
+        Outcome o = run_cakegame(scratch, row.args);
+        EXPECT_EQ(o.exit, row.exit) << o.err;
+        EXPECT_NE(o.err.find(row.says), std::string::npos) << o.err;
+    }
+}
+
+TEST(CakegameBinary, WithNoScenesItStartsEmptyAndSaysSo) {
+    Scratch scratch;
+    fs::create_directories(scratch.path() / "nothing");
+    Outcome o = run_cakegame(scratch,
+                             {"--headless", "--scenes", (scratch.path() / "nothing").string(),
+                              "--after", "0.5", "--script", "-"},
+                             "scene\nwait 1\n");
+    EXPECT_EQ(o.exit, 0) << o.err;
+    EXPECT_EQ(o.out, "\n");
+    EXPECT_NE(o.err.find("the game starts empty"), std::string::npos) << o.err;
+}
+
+TEST(CakegameBinary, HeadlessScreenshotDrawsTheSceneOffScreen) {
+    Scratch scratch;
+    const fs::path shot = scratch.path() / "shots" / "room.png";
+    Outcome o =
+        run_cakegame(scratch, with(room_args(), {"--screenshot", shot.string(), "--after", "0.2"}));
+    if (o.err.find("no off-screen drawing here") != std::string::npos)
+        GTEST_SKIP() << "no EGL / GLES 2 on this machine: " << o.err;
+    ASSERT_EQ(o.exit, 0) << o.err;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* px = stbi_load(shot.c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(px, nullptr) << "not a PNG: " << shot;
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    // The corner shows the camera's background, #336699.
+    EXPECT_EQ(int(px[0]), 0x33);
+    EXPECT_EQ(int(px[1]), 0x66);
+    EXPECT_EQ(int(px[2]), 0x99);
+    stbi_image_free(px);
+}

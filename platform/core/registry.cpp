@@ -238,6 +238,18 @@ void FieldTraits<Ref<GameObject>>::remap(Ref<GameObject>& v, const CopyMap& map)
     if (GameObject* o = map.find(v.get())) v.reset(o);
 }
 
+const char* Arg::kind_name(Kind k) {
+    switch (k) {
+        case Kind::None: return "no argument";
+        case Kind::Int: return "an integer";
+        case Kind::Float: return "a number";
+        case Kind::Bool: return "true or false";
+        case Kind::String: return "a string";
+        case Kind::Object: return "an object";
+    }
+    return "?";
+}
+
 bool Arg::from_json(Arg& out, const Json& j, FieldContext& ctx, Kind wanted) {
     out = {};
     if (j.is_null()) return wanted == Kind::None;

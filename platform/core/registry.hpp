@@ -169,6 +169,8 @@ struct Arg {
     static Arg of(std::string v) { return {.kind = Kind::String, .s = std::move(v)}; }
     static Arg of(const char* v) { return of(std::string(v)); }
     static Arg of(GameObject& v) { return {.kind = Kind::Object, .obj = &v}; }
+    // "an integer", "a string", … for messages.
+    static const char* kind_name(Kind k);
     // From scene data: null → none, numbers, booleans, strings, "@path" objects.
     static bool from_json(Arg& out, const Json& j, FieldContext& ctx, Kind wanted);
 };

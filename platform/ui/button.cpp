@@ -46,24 +46,6 @@ void keep_arg(ButtonCall& call, Arg arg) {
     call.arg = std::move(arg);
 }
 
-const char* kind_name(Arg::Kind k) {
-    switch (k) {
-        case Arg::Kind::None:
-            return "no argument";
-        case Arg::Kind::Int:
-            return "an integer";
-        case Arg::Kind::Float:
-            return "a number";
-        case Arg::Kind::Bool:
-            return "true or false";
-        case Arg::Kind::String:
-            return "a string";
-        case Arg::Kind::Object:
-            return "an object";
-    }
-    return "?";
-}
-
 }  // namespace
 
 // ---- scene data of a press handler ----
@@ -111,7 +93,7 @@ bool FieldTraits<ButtonCall>::read(ButtonCall& v, const Json& j, FieldContext& c
     }
     Arg a;
     if (!Arg::from_json(a, arg, ctx, m->arg)) {
-        ctx.error("'" + v.method + "' takes " + kind_name(m->arg));
+        ctx.error("'" + v.method + "' takes " + Arg::kind_name(m->arg));
         return false;
     }
     keep_arg(v, std::move(a));
@@ -223,7 +205,7 @@ void Button::run_call(ButtonCall& call, const std::string& where) {
         Arg a;
         if (!Arg::from_json(a, *call.unread_arg, ctx, m->arg)) {
             log::warn(where, ": the argument of '", call.method, "' does not fit; it takes ",
-                      kind_name(m->arg));
+                      Arg::kind_name(m->arg));
             return;
         }
         keep_arg(call, std::move(a));

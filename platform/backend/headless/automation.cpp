@@ -29,24 +29,6 @@ bool sane_duration(double s) {
     return std::isfinite(s) && s >= 0 && s <= Automation::max_wait_s;
 }
 
-const char* kind_name(Arg::Kind k) {
-    switch (k) {
-        case Arg::Kind::None:
-            return "no argument";
-        case Arg::Kind::Int:
-            return "an integer";
-        case Arg::Kind::Float:
-            return "a number";
-        case Arg::Kind::Bool:
-            return "true or false";
-        case Arg::Kind::String:
-            return "a string";
-        case Arg::Kind::Object:
-            return "an object";
-    }
-    return "?";
-}
-
 std::string arg_text(const Arg& a) {
     switch (a.kind) {
         case Arg::Kind::None:
@@ -325,8 +307,8 @@ Status Automation::call(std::string_view object, std::string_view method, const 
     int n = obj->send_message(method, arg);
     if (n == 0)
         return Status::fail("operation '" + std::string(method) + "' of '" +
-                            json_io::object_path(obj) + "' takes " + kind_name(found->arg) +
-                            ", not " + kind_name(arg.kind));
+                            json_io::object_path(obj) + "' takes " + Arg::kind_name(found->arg) +
+                            ", not " + Arg::kind_name(arg.kind));
     note(TapeEvent{.kind = TapeEvent::Kind::Call,
                    .target = std::string(object),
                    .method = std::string(method),

@@ -1,0 +1,3 @@
+#include "toolkit/drag/dollmoulddrag.hpp"
+
+ENGINE_REGISTER(dollmoulddrag);

@@ -1,0 +1,3 @@
+#include "toolkit/drag/dragcakemixing.hpp"
+
+ENGINE_REGISTER(Dragcakemixing);

@@ -1,0 +1,3 @@
+#include "toolkit/drag/jellycolordrag.hpp"
+
+ENGINE_REGISTER(jellycolordrag);

@@ -1,0 +1,3 @@
+#include "toolkit/drag/jellymouldboweldrag.hpp"
+
+ENGINE_REGISTER(jellymouldboweldrag);

@@ -1,0 +1,3 @@
+#include "toolkit/drag/jugdrag.hpp"
+
+ENGINE_REGISTER(jugdrag);

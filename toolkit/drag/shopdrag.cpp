@@ -1,0 +1,3 @@
+#include "toolkit/drag/shopdrag.hpp"
+
+ENGINE_REGISTER(shopdrag);

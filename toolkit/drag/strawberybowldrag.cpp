@@ -1,0 +1,3 @@
+#include "toolkit/drag/strawberybowldrag.hpp"
+
+ENGINE_REGISTER(strawberybowldrag);

@@ -124,6 +124,10 @@ ProcessResult run_process(const std::vector<std::string>& args,
     argv.push_back(nullptr);
     std::vector<std::string> env_lines;
     for (const auto& [k, v] : env) env_lines.push_back(k + "=" + v);
+    // The sanitizers' settings (see leak_check.cpp) reach the child too.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name); value && !env.count(name))
+            env_lines.push_back(std::string(name) + "=" + value);
     std::vector<char*> envp;
     for (auto& e : env_lines) envp.push_back(e.data());
     envp.push_back(nullptr);

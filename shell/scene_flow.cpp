@@ -1,0 +1,108 @@
+#include "shell/scene_flow.hpp"
+
+#include <array>
+#include <utility>
+
+#include "platform/audio/audio_source.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/physics/camera.hpp"
+#include "shell/LoadingScene.hpp"
+#include "shell/build_settings.hpp"
+
+namespace shell {
+namespace {
+
+// The loading scene's table of scene numbers.
+constexpr std::array<std::pair<int, std::string_view>, 12> kSceneNumbers{{
+    {0, "Shop"},
+    {1, "jellycakemaking"},
+    {2, "DollMoulding"},
+    {3, "strawberycakemoulding"},
+    {4, "treecakemoulding"},
+    {5, "jellycakemoulding"},
+    {6, "dolltoping"},
+    {7, "jellycaketopping"},
+    {8, "strawberytopping"},
+    {9, "treetoping"},
+    {kHomeNumber, kMainMenuScene},
+    {kReplayNumber, kSelectionScene},
+}};
+
+float g_requested_aspect = 0;
+
+// Sets the camera's own aspect when the engine's Camera has one.
+template <class C>
+bool set_aspect(C& camera, float aspect) {
+    if constexpr (requires(C & c) { c.aspect = 1.0f; }) {
+        camera.aspect = aspect;
+        return true;
+    } else {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string_view> scene_for_number(int number) {
+    for (auto& [n, scene] : kSceneNumbers)
+        if (n == number) return scene;
+    return std::nullopt;
+}
+
+void load_via_loading_scene(int number) {
+    LoadingScene::SceneNumber = number;
+    engine::Engine::current().load_scene(kLoadingScene);
+}
+
+void go_home() {
+    load_via_loading_scene(kHomeNumber);
+}
+
+void go_replay() {
+    load_via_loading_scene(kReplayNumber);
+}
+
+void play_click() {
+    engine::GameObject* click = engine::find_object("cliksound");
+    if (!click) {
+        engine::log::debug("no \"cliksound\" object in this scene; no click");
+        return;
+    }
+    if (auto* sound = click->get_component<engine::AudioSource>())
+        sound->play();
+    else
+        engine::log::debug("\"cliksound\" has no sound");
+}
+
+void set_main_camera_aspect(float width_over_height) {
+    g_requested_aspect = width_over_height;
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+        engine::log::debug("set_main_camera_aspect: no main camera");
+        return;
+    }
+    if (!set_aspect(*camera, width_over_height))
+        engine::log::debug("set_main_camera_aspect(", width_over_height,
+                           "): the camera follows the screen's aspect");
+}
+
+float requested_camera_aspect() {
+    return g_requested_aspect;
+}
+
+void install(engine::Engine& engine, const std::filesystem::path& binary,
+             const std::filesystem::path& pack) {
+    engine.set_fallback_scene(std::string(kMainMenuScene));
+    if (std::optional<std::filesystem::path> file = BuildSettings::find_file(binary, pack)) {
+        if (std::optional<BuildSettings> s = BuildSettings::load_file(*file)) {
+            BuildSettings::set_current(std::move(*s));
+            engine::log::info("build settings: ", file->string());
+        }
+    } else {
+        engine::log::warn(
+            "build settings: no config/build-settings.json found; no outside address opens");
+    }
+}
+
+}  // namespace shell

@@ -24,6 +24,9 @@
 #include "platform/render/image_file.hpp"
 #include "platform/render/offscreen_gl.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/services/os.hpp"
+#include "platform/tween/tween_system.hpp"
+#include "shell/scene_flow.hpp"
 
 // The window backend (platform/backend/sdl) is linked when the build has SDL.
 #if defined(CAKE_HAVE_SDL) && __has_include("platform/backend/sdl/sdl_backend.hpp")
@@ -155,8 +158,14 @@ int main(int argc, char** argv) {
             };
             options.sound_exists = [&pack](std::string_view n) { return pack.sound(n) != nullptr; };
         }
+        // A scene's named paths are what keyed tweens follow.
+        options.on_path = [&engine](std::string name, std::vector<Vec3> points) {
+            engine.subsystem<TweenSystem>().set_path(std::move(name), std::move(points));
+        };
         engine.set_scene_provider(std::make_unique<SceneLoader>(*scene_root, std::move(options)));
     }
+    // The game's start-up: the fallback scene, the build settings.
+    shell::install(engine, binary, pack_dir);
     if (have_pack) {
         engine.subsystem<Renderer>().atlas().load_pack(pack);
         engine.subsystem<AudioMixer>().bank().set_pack(&pack);
@@ -224,6 +233,8 @@ int main(int argc, char** argv) {
     }
 
 #ifdef CAKE_WINDOW_BACKEND
+    // A player at the window may really leave the game (after the parental gate).
+    os::set_open_mode(os::OpenMode::System);
     sdl::WindowOptions window;
     window.fullscreen = cl.fullscreen;
     window.windowed = cl.windowed;

@@ -30,9 +30,14 @@ float Camera::safe_size() const {
     return std::isfinite(size) && size > kSmallest ? size : kSmallest;
 }
 
+float Camera::view_aspect(float width_px, float height_px) const {
+    if (std::isfinite(aspect) && aspect > 1e-3f && aspect < 1e3f) return aspect;
+    return std::max(1.0f, width_px) / std::max(1.0f, height_px);
+}
+
 float Camera::half_width() const {
     ScreenSize s = screen_size();
-    return safe_size() * s.width_px / s.height_px;
+    return safe_size() * view_aspect(s.width_px, s.height_px);
 }
 
 float Camera::world_per_pixel() const {
@@ -42,17 +47,19 @@ float Camera::world_per_pixel() const {
 Vec3 Camera::world_to_screen(Vec3 world) const {
     ScreenSize s = screen_size();
     Vec3 cam = transform().position();
-    float px_per_unit = s.height_px / (2 * safe_size());
-    return {s.width_px * 0.5f + (world.x - cam.x) * px_per_unit,
-            s.height_px * 0.5f + (world.y - cam.y) * px_per_unit, world.z - cam.z};
+    float px_per_unit_y = s.height_px / (2 * safe_size());
+    float px_per_unit_x = s.width_px / (2 * half_width());
+    return {s.width_px * 0.5f + (world.x - cam.x) * px_per_unit_x,
+            s.height_px * 0.5f + (world.y - cam.y) * px_per_unit_y, world.z - cam.z};
 }
 
 Vec3 Camera::screen_to_world(Vec3 screen) const {
     ScreenSize s = screen_size();
     Vec3 cam = transform().position();
-    float unit_per_px = 2 * safe_size() / s.height_px;
-    return {cam.x + (screen.x - s.width_px * 0.5f) * unit_per_px,
-            cam.y + (screen.y - s.height_px * 0.5f) * unit_per_px, cam.z + screen.z};
+    float unit_per_px_y = 2 * safe_size() / s.height_px;
+    float unit_per_px_x = 2 * half_width() / s.width_px;
+    return {cam.x + (screen.x - s.width_px * 0.5f) * unit_per_px_x,
+            cam.y + (screen.y - s.height_px * 0.5f) * unit_per_px_y, cam.z + screen.z};
 }
 
 std::vector<Camera*> Camera::all(Engine& engine) {
@@ -97,6 +104,7 @@ void Camera::on_disable() {
 
 void Camera::describe(Schema<Camera>& s) {
     s.field("size", &Camera::size).field("background", &Camera::background);
+    s.field("aspect", &Camera::aspect);
 }
 
 ENGINE_REGISTER(Camera);

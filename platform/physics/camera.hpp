@@ -23,6 +23,12 @@ public:
     float size = 5;
     // What the screen is cleared to before drawing.
     Color background{0, 0, 0, 1};
+    // Width over height of the view; 0 follows the screen. A fixed aspect on a screen of another
+    // shape stretches the picture across, as screen-fitting components expect.
+    float aspect = 0;
+
+    // The aspect in use for a target of that size (aspect when set, else the target's own).
+    float view_aspect(float width_px, float height_px) const;
 
     // A world point to (x px, y px, depth), depth = world z - camera z (positive in front).
     Vec3 world_to_screen(Vec3 world) const;
@@ -31,7 +37,7 @@ public:
 
     // Half the width of the view, in world units (size * aspect of the screen).
     float half_width() const;
-    // World units per screen pixel (the same across and up).
+    // World units per screen pixel, upwards (across too, unless a fixed aspect stretches the view).
     float world_per_pixel() const;
 
     // The first enabled camera on an object tagged "MainCamera", else the first enabled camera

@@ -319,8 +319,10 @@ void Renderer::build_frame(int width_px, int height_px) {
 
     Vec2 centre{0, 0};
     float half_h = 5;
+    float aspect = float(width_px) / float(height_px);
     background_ = {0, 0, 0, 1};
     if (Camera* cam = Camera::main(engine_)) {
+        aspect = cam->view_aspect(float(width_px), float(height_px));
         centre = cam->transform().position().xy();
         if (std::isfinite(cam->size) && cam->size > 1e-4f) half_h = cam->size;
         background_ = cam->background;
@@ -329,7 +331,7 @@ void Renderer::build_frame(int width_px, int height_px) {
         log::warn("renderer: the scene has no enabled camera; drawing the default view");
         warned_no_camera_ = true;
     }
-    float half_w = half_h * float(width_px) / float(height_px);
+    float half_w = half_h * aspect;
     view_ = {{centre.x - half_w, centre.y - half_h}, {centre.x + half_w, centre.y + half_h}};
 
     gather_sprites();

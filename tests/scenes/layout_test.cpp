@@ -1,0 +1,121 @@
+// The layout of every scene of the index on phones from 4:3 to 20:9: the background leaves no
+// edge, every picture is whole on screen, and everything a child taps is at least 1.4 world
+// units across and clear of the other buttons.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/physics/camera.hpp"
+#include "platform/render/sprite_renderer.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/rect_layout.hpp"
+#include "shell/MyButton.hpp"
+#include "tests/scenes/scenes_fixture.hpp"
+
+namespace {
+
+using namespace scenes_test;
+
+constexpr float kFingertip = 1.4f;  // world units
+constexpr float kSlack = 1e-3f;
+
+struct Box {
+    Vec2 lo, hi;
+    float width() const { return hi.x - lo.x; }
+    float height() const { return hi.y - lo.y; }
+    bool overlaps(const Box& o) const {
+        return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+    return os << "(" << b.lo.x << ", " << b.lo.y << ")..(" << b.hi.x << ", " << b.hi.y << ")";
+}
+
+class Layout : public ScenesTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(Layout, EverySceneFitsTheScreenAndItsTouchTargetsAreFingerSized) {
+    const auto [width_px, height_px] = GetParam();
+    std::vector<std::string> scenes;
+    {
+        Game probe;
+        scenes = probe.loader->index().scene_names();
+    }
+    ASSERT_FALSE(scenes.empty());
+    for (const std::string& scene : scenes) {
+        SCOPED_TRACE(scene + " at " + std::to_string(width_px) + "x" + std::to_string(height_px));
+        Game g(width_px, height_px);
+        g.load(scene);
+        // The menu once its entrance is over; the others before their timers lead on.
+        g.automation.wait(scene == "Main MenuE" ? 5.2 : 0.5);
+        ASSERT_EQ(g.automation.scene(), scene);
+
+        Camera* cam = Camera::main();
+        ASSERT_NE(cam, nullptr);
+        const Vec3 c = cam->game_object().transform().position();
+        const Box view{{c.x - cam->half_width(), c.y - cam->size},
+                       {c.x + cam->half_width(), c.y + cam->size}};
+        const float units_per_px = cam->world_per_pixel();
+
+        // Pictures: the background covers the whole view (and is at least 22 x 10); everything
+        // else is whole on screen.
+        bool has_background = false;
+        std::vector<Box> taps;
+        for (SpriteRenderer* s : g.engine.find_objects_of_type<SpriteRenderer>()) {
+            const std::string& name = s->game_object().name();
+            SCOPED_TRACE(name);
+            Box b;
+            ASSERT_TRUE(s->world_bounds(b.lo, b.hi));
+            if (name == "background") {
+                has_background = true;
+                EXPECT_GE(b.width(), 22 - kSlack);
+                EXPECT_GE(b.height(), 10 - kSlack);
+                EXPECT_TRUE(b.lo.x <= view.lo.x && b.lo.y <= view.lo.y && b.hi.x >= view.hi.x &&
+                            b.hi.y >= view.hi.y)
+                    << b << " leaves an edge of the view " << view;
+            } else if (name != "bunting") {  // the bunting runs off both sides on purpose
+                EXPECT_TRUE(b.lo.x >= view.lo.x - kSlack && b.lo.y >= view.lo.y - kSlack &&
+                            b.hi.x <= view.hi.x + kSlack && b.hi.y <= view.hi.y + kSlack)
+                    << b << " is not whole in the view " << view;
+            }
+            if (s->game_object().get_component<MyButton>()) {
+                EXPECT_GE(std::min(b.width(), b.height()), kFingertip) << b;
+                taps.push_back(b);
+            }
+        }
+        EXPECT_TRUE(has_background);
+
+        // Buttons of the canvases, measured on the screen and turned into world units.
+        for (Button* button : g.engine.find_objects_of_type<Button>()) {
+            const std::string& name = button->game_object().name();
+            SCOPED_TRACE(name);
+            auto* rect = button->game_object().get_component<RectLayout>();
+            ASSERT_NE(rect, nullptr);
+            const UiRect r = rect->screen_rect();
+            EXPECT_TRUE(r.min.x >= -kSlack && r.min.y >= -kSlack &&
+                        r.max().x <= float(width_px) + kSlack &&
+                        r.max().y <= float(height_px) + kSlack)
+                << "off screen: " << r.min.x << ", " << r.min.y << " size " << r.size.x << " x "
+                << r.size.y;
+            const Vec3 lo = cam->screen_to_world({r.min.x, r.min.y, 10});
+            const Box b{{lo.x, lo.y},
+                        {lo.x + r.size.x * units_per_px, lo.y + r.size.y * units_per_px}};
+            EXPECT_GE(std::min(b.width(), b.height()), kFingertip) << b;
+            taps.push_back(b);
+        }
+        for (std::size_t i = 0; i < taps.size(); ++i)
+            for (std::size_t j = i + 1; j < taps.size(); ++j)
+                EXPECT_FALSE(taps[i].overlaps(taps[j])) << taps[i] << " and " << taps[j];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneShapes, Layout,
+                         ::testing::Values(std::pair{1024, 768}, std::pair{1920, 1080},
+                                           std::pair{2340, 1080}, std::pair{2400, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
+
+}  // namespace

@@ -224,6 +224,7 @@ int main(int argc, char** argv) {
         run.start = start;
         run.interrupt = &g_interrupted;
         int status = 0;
+        run.shot = [&engine](const std::string& file) { return take_screenshot(engine, file); };
         if (!cl.screenshot.empty())
             run.at_end = [&](Automation&) {
                 if (!take_screenshot(engine, cl.screenshot)) status = 1;

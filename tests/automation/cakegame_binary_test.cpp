@@ -244,11 +244,17 @@ TEST(CakegameBinary, WithNoScenesItStartsEmptyAndSaysSo) {
     EXPECT_NE(o.err.find("the game starts empty"), std::string::npos) << o.err;
 }
 
-TEST(CakegameBinary, HeadlessScreenshotDrawsTheSceneOffScreen) {
+// Both ways of drawing headless: --screenshot at the end, and the script's shot command.
+class HeadlessShot : public ::testing::TestWithParam<bool> {};
+
+TEST_P(HeadlessShot, DrawsTheSceneOffScreen) {
     Scratch scratch;
     const fs::path shot = scratch.path() / "shots" / "room.png";
-    Outcome o =
-        run_cakegame(scratch, with(room_args(), {"--screenshot", shot.string(), "--after", "0.2"}));
+    const bool by_script = GetParam();
+    Outcome o = by_script ? run_cakegame(scratch, with(room_args(), {"--script", "-"}),
+                                         "wait 0.2\nshot " + shot.string() + "\nquit\n")
+                          : run_cakegame(scratch, with(room_args(), {"--screenshot", shot.string(),
+                                                                     "--after", "0.2"}));
     if (o.err.find("no off-screen drawing here") != std::string::npos)
         GTEST_SKIP() << "no EGL / GLES 2 on this machine: " << o.err;
     ASSERT_EQ(o.exit, 0) << o.err;
@@ -263,3 +269,4 @@ TEST(CakegameBinary, HeadlessScreenshotDrawsTheSceneOffScreen) {
     EXPECT_EQ(int(px[2]), 0x99);
     stbi_image_free(px);
 }
+INSTANTIATE_TEST_SUITE_P(CakegameBinary, HeadlessShot, ::testing::Bool());

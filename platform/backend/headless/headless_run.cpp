@@ -43,6 +43,7 @@ int run_headless(Engine& engine, const HeadlessRun& run, std::istream& in, std::
     bool quit = false;
     if (!run.script.empty()) {
         ScriptRunner runner(automation, out, err);
+        if (run.shot) runner.set_shot(run.shot);
         int failed = runner.run(run.script == "-" ? in : script_file);
         if (failed > 0) status = 1;
         quit = runner.quit_requested();

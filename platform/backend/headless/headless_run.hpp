@@ -32,6 +32,8 @@ struct HeadlessRun {
     InputTape start;
     // Set (by a signal handler) to end the run early; the tape still gets its end line.
     const std::atomic<bool>* interrupt = nullptr;
+    // Draws the current frame to a PNG file, for the script's `shot FILE`.
+    std::function<bool(const std::string&)> shot;
     // Runs at the very end, e.g. to take a screenshot of the last frame.
     std::function<void(Automation&)> at_end;
 };

@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kCommands =
-    "load, wait, tap, drag, down, move, up, back, press, call, dump, globals, scene, quit";
+    "load, wait, tap, drag, down, move, up, back, press, call, dump, globals, scene, shot, quit";
 
 // "X,Y" in world units.
 std::optional<Vec2> parse_point(const ScriptWord& w) {
@@ -158,6 +158,13 @@ Status ScriptRunner::execute(std::string_view line, const std::vector<ScriptWord
         } else {
             quit_ = true;
         }
+        return Status::ok();
+    }
+    if (cmd == "shot") {
+        auto file = single_operand(line, w);
+        if (!file) return usage("shot FILE");
+        if (!shot_) return Status::fail("this run cannot draw (no screenshot support)");
+        if (!shot_(*file)) return Status::fail("could not draw the frame to '" + *file + "'");
         return Status::ok();
     }
     if (cmd == "call") {

@@ -17,6 +17,7 @@
 //   dump OBJECT                        print the object's state as one JSON line
 //   globals                            print the registered process-wide values as one JSON line
 //   scene                              print the current scene's name
+//   shot FILE                          draw the current frame to a PNG file
 //   quit                               stop here
 //
 // OBJECT is a name ("bowl"), a path from a root ("shop/cart/wheel") or @Type, the first active
@@ -27,6 +28,7 @@
 // the script ends there, as the app would.
 #include <functional>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +47,10 @@ public:
     // Runs lines until the end of `in` or a quit; returns how many lines failed.
     int run(std::istream& in);
 
+    // What `shot FILE` does: draws the current frame to the file; false when it could not.
+    // Without one, shot lines fail with a message.
+    void set_shot(std::function<bool(const std::string&)> shot) { shot_ = std::move(shot); }
+
     // A quit line has been run.
     bool quit_requested() const { return quit_; }
     // Lines that failed so far.
@@ -57,6 +63,7 @@ private:
     Automation& automation_;
     std::ostream& out_;
     std::ostream& err_;
+    std::function<bool(const std::string&)> shot_;
     bool quit_ = false;
     int failures_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "app/command_line.hpp"
 #include "platform/assets/pack.hpp"
@@ -70,6 +71,9 @@ private:
     fs::path path_;
 };
 
+// When main began, for the time to the first drawn frame.
+const auto g_started = std::chrono::steady_clock::now();
+
 // Draws the current frame off screen at the engine's screen size and saves it as a PNG.
 bool take_screenshot(engine::Engine& engine, const fs::path& file) {
     using namespace engine;
@@ -82,7 +86,15 @@ bool take_screenshot(engine::Engine& engine, const fs::path& file) {
     }
     Renderer& renderer = engine.subsystem<Renderer>();
     renderer.draw_frame(screen.width_px, screen.height_px);
-    bool ok = write_png(file, gl->read_pixels());
+    RgbaImage pixels = gl->read_pixels();  // waits for the drawing to finish
+    static bool first = true;
+    if (std::exchange(first, false))
+        log::info("screenshot: frame drawn ",
+                  std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - g_started)
+                      .count(),
+                  " ms after the start");
+    bool ok = write_png(file, pixels);
     renderer.release_gl();
     if (ok) log::info("screenshot: ", file.string());
     return ok;

@@ -146,10 +146,10 @@ Status Automation::to_screen(Vec3 world, Vec2& px) const {
     return Status::ok();
 }
 
-Status Automation::checked_object(std::string_view spec, GameObject*& out,
+Status Automation::checked_object(std::string_view query, GameObject*& out,
                                   bool must_be_active) const {
     std::string why;
-    out = find(spec, &why);
+    out = find(query, &why);
     if (!out) return Status::fail(why);
     if (must_be_active && !out->active_in_hierarchy())
         return Status::fail("object '" + json_io::object_path(out) +

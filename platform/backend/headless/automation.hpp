@@ -126,7 +126,7 @@ private:
     void note(TapeEvent e);
     Status apply(const TapeEvent& e);
     Status touch_point(const GameObject& obj, Vec2& px) const;
-    Status checked_object(std::string_view spec, GameObject*& out, bool must_be_active) const;
+    Status checked_object(std::string_view query, GameObject*& out, bool must_be_active) const;
 
     Engine& engine_;
     double fps_;

@@ -31,17 +31,17 @@ GameObject* by_path(const Engine& engine, std::string_view path) {
 
 }  // namespace
 
-GameObject* find_named_object(const Engine& engine, std::string_view spec, std::string* why) {
-    if (spec.empty()) {
+GameObject* find_named_object(const Engine& engine, std::string_view query, std::string* why) {
+    if (query.empty()) {
         if (why) *why = "an object name is missing";
         return nullptr;
     }
-    if (spec.front() == '@') return by_type(engine, spec.substr(1), why);
-    if (GameObject* o = engine.find(spec)) return o;
-    if (GameObject* o = engine.find_any(spec)) return o;
-    if (spec.find('/') != std::string_view::npos)
-        if (GameObject* o = by_path(engine, spec)) return o;
-    if (why) *why = "no object named '" + std::string(spec) + "'";
+    if (query.front() == '@') return by_type(engine, query.substr(1), why);
+    if (GameObject* o = engine.find(query)) return o;
+    if (GameObject* o = engine.find_any(query)) return o;
+    if (query.find('/') != std::string_view::npos)
+        if (GameObject* o = by_path(engine, query)) return o;
+    if (why) *why = "no object named '" + std::string(query) + "'";
     return nullptr;
 }
 

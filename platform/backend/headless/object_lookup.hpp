@@ -11,7 +11,7 @@ namespace engine {
 class Engine;
 class GameObject;
 
-// The object `spec` names, or nullptr with the reason in `why`.
-GameObject* find_named_object(const Engine& engine, std::string_view spec, std::string* why);
+// The object `query` names, or nullptr with the reason in `why`.
+GameObject* find_named_object(const Engine& engine, std::string_view query, std::string* why);
 
 }  // namespace engine

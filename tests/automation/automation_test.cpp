@@ -157,16 +157,16 @@ TEST(AutomationLookup, NamesPathsAndTypes) {
     Game g;
     ASSERT_TRUE(g.automation.load("drag"));
     struct Row {
-        const char* spec;
+        const char* query;
         const char* found;
     };
     // ghostplate is inactive and comes before plate: @Type skips it, its own name does not.
     for (Row row :
          {Row{"@TestDropTarget", "plate"}, Row{"@TestJumper", "frog"}, Row{"@BoxCollider", "cake"},
           Row{"@Camera", nullptr}, Row{"shelf/jar", "jar"}, Row{"ghostplate", "ghostplate"}}) {
-        SCOPED_TRACE(row.spec);
+        SCOPED_TRACE(row.query);
         std::string why;
-        GameObject* o = g.automation.find(row.spec, &why);
+        GameObject* o = g.automation.find(row.query, &why);
         ASSERT_NE(o, nullptr) << why;
         if (row.found)
             EXPECT_EQ(o->name(), row.found);

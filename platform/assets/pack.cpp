@@ -1,21 +1,15 @@
 #include "platform/assets/pack.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
 #include "platform/core/log.hpp"
-
-// stb_image lives in this file alone, with internal linkage, so it cannot clash with another
-// module that embeds its own copy.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#include <stb_image.h>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -43,7 +37,7 @@ std::optional<fs::path> inside(const fs::path& dir, const json& name) {
 }
 
 // Reads and checks one index file; logs and returns nullopt when it cannot be used.
-std::optional<json> read_index(const fs::path& file, const char* format) {
+std::optional<json> read_index(const fs::path& file, const char* format, int version) {
     auto text = read_text(file);
     if (!text) {
         log::error("asset pack: cannot read ", file.string(),
@@ -61,14 +55,22 @@ std::optional<json> read_index(const fs::path& file, const char* format) {
         log::error("asset pack: ", file.string(), " is not a ", format, " index");
         return std::nullopt;
     }
-    if (j.value("version", json()) != 1)
+    if (j.value("version", json()) != version)
         log::warn("asset pack: ", file.string(), " has version ", j.value("version", json()).dump(),
-                  "; reading it as version 1");
+                  "; reading it as version ", version, " (rebuild the 'assets' target)");
     return j;
 }
 
 bool finite_number(const json& v) {
     return v.is_number() && std::isfinite(v.get<double>());
+}
+
+// A whole number in [lo, hi], or nullopt for anything else (text, fractions, out of range).
+std::optional<int> int_in(const json& v, int lo, int hi) {
+    if (!v.is_number_integer()) return std::nullopt;
+    long long n = v.get<long long>();
+    if (n < lo || n > hi) return std::nullopt;
+    return static_cast<int>(n);
 }
 
 // Two numbers [a, b].
@@ -100,30 +102,180 @@ const AssetPack::Image& checker() {
     return img;
 }
 
-std::optional<AssetPack::Image> decode_png(const fs::path& file, std::string& error) {
-    auto bytes = read_text(file);
-    if (!bytes) {
+// ---- page files (tools/README.md, "Page files"; the writer is tools/pictures/atlas.cpp) ----
+
+constexpr char kPageMagic[7] = {'C', 'A', 'K', 'E', 'P', 'I', 'X'};
+constexpr std::uint8_t kPageVersion = 1;
+constexpr std::size_t kPageHeaderBytes = 20;
+// The most bytes a pixel can take (a full RGBA op), which bounds a page file by its size.
+constexpr std::size_t kMaxBytesPerPixel = 5;
+constexpr std::uint8_t kOpNear = 0x40, kOpStep = 0x80, kOpRun = 0xC0, kOpLongRun = 0xFC,
+                       kOpRgb = 0xFE, kOpRgba = 0xFF;
+constexpr std::size_t kMaxShortRun = 60;
+
+// Pixels are handled as one word with red in the lowest byte, so a word's memory is r, g, b, a.
+static_assert(std::endian::native == std::endian::little, "page decoding assumes little-endian");
+
+std::uint32_t read_u32(const char* p) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | std::uint8_t(p[i]);
+    return v;
+}
+
+unsigned slot_of(std::uint32_t p) {
+    return ((p & 0xFF) * 7u + (p >> 8 & 0xFF) * 5u + (p >> 16 & 0xFF) * 3u + (p >> 24) * 11u) % 64u;
+}
+
+// p with dr, dg, db added to its colour (each wrapping at 256), alpha kept.
+std::uint32_t add_rgb(std::uint32_t p, int dr, int dg, int db) {
+    std::uint32_t r = (p + std::uint32_t(dr)) & 0xFF, g = ((p >> 8) + std::uint32_t(dg)) & 0xFF,
+                  b = ((p >> 16) + std::uint32_t(db)) & 0xFF;
+    return (p & 0xFF000000u) | r | g << 8 | b << 16;
+}
+
+// Checks a page file's header against the size pictures.json gives; the pixel ops on success.
+std::optional<std::string_view> page_ops(std::string_view bytes, int width, int height,
+                                         std::string& error) {
+    if (bytes.size() < kPageHeaderBytes ||
+        std::memcmp(bytes.data(), kPageMagic, sizeof kPageMagic) != 0) {
+        error = "not a page file (rebuild the 'assets' target)";
+        return std::nullopt;
+    }
+    if (std::uint8_t(bytes[7]) != kPageVersion) {
+        error = "a page file of version " + std::to_string(std::uint8_t(bytes[7])) +
+                ", this game reads version " + std::to_string(kPageVersion);
+        return std::nullopt;
+    }
+    const std::uint32_t w = read_u32(&bytes[8]), h = read_u32(&bytes[12]),
+                        payload = read_u32(&bytes[16]);
+    if (width <= 0 || height <= 0 || width > AssetPack::kMaxPagePx ||
+        height > AssetPack::kMaxPagePx || w != std::uint32_t(width) || h != std::uint32_t(height)) {
+        error = "it is " + std::to_string(w) + "x" + std::to_string(h) + " px, not " +
+                std::to_string(width) + "x" + std::to_string(height) + " as pictures.json says";
+        return std::nullopt;
+    }
+    if (payload != bytes.size() - kPageHeaderBytes ||
+        payload > std::size_t(w) * h * kMaxBytesPerPixel) {
+        error = "its header says " + std::to_string(payload) + " bytes of pixels, the file has " +
+                std::to_string(bytes.size() - kPageHeaderBytes);
+        return std::nullopt;
+    }
+    return bytes.substr(kPageHeaderBytes);
+}
+
+// Turns the pixel ops of a page file into pixels, as many at a time as the caller wants, so that
+// a page can be decoded band by band into a small buffer.
+class PixelOps {
+public:
+    PixelOps(std::string_view ops, std::size_t count)
+        : in_(reinterpret_cast<const std::uint8_t*>(ops.data())),
+          end_(in_ + ops.size()),
+          count_(count) {}
+
+    // Writes the next n pixels (RGBA8) to out; false, with the reason in error, when the ops
+    // break off, are broken or would give more pixels than the page has.
+    bool next(std::uint8_t* out, std::size_t n, std::string& error) {
+        if (n > count_ - given_) return fail(error, "more pixels were asked for than the page has");
+        const std::size_t stop = given_ + n;
+        while (given_ < stop) {
+            if (run_left_ > 0) {
+                std::size_t k = std::min(run_left_, stop - given_);
+                for (std::size_t j = 0; j < k; ++j, out += 4) std::memcpy(out, &prev_, 4);
+                run_left_ -= k;
+                given_ += k;
+                continue;
+            }
+            if (in_ == end_) return cut_short(error);
+            const std::uint8_t op = *in_++;
+            if (op >= kOpRun && op <= kOpLongRun) {
+                std::size_t run = std::size_t(op - kOpRun) + 1;
+                if (op == kOpLongRun) {
+                    if (end_ - in_ < 2) return cut_short(error);
+                    run = kMaxShortRun + 1 + (std::size_t(in_[0]) | std::size_t(in_[1]) << 8);
+                    in_ += 2;
+                }
+                if (run > count_ - given_)
+                    return fail(error, "a run of " + std::to_string(run) + " pixels at pixel " +
+                                           std::to_string(given_) + " goes past the last one");
+                run_left_ = run;
+                continue;
+            }
+            if (op < kOpNear) {
+                prev_ = seen_[op];
+            } else if (op < kOpStep) {
+                prev_ = add_rgb(prev_, (op >> 4 & 3) - 2, (op >> 2 & 3) - 2, (op & 3) - 2);
+            } else if (op < kOpRun) {
+                if (in_ == end_) return cut_short(error);
+                const int dg = (op & 63) - 32, rest = *in_++;
+                prev_ = add_rgb(prev_, dg + (rest >> 4) - 8, dg, dg + (rest & 15) - 8);
+            } else if (op == kOpRgb) {
+                if (end_ - in_ < 3) return cut_short(error);
+                prev_ = (prev_ & 0xFF000000u) | std::uint32_t(in_[0]) | std::uint32_t(in_[1]) << 8 |
+                        std::uint32_t(in_[2]) << 16;
+                in_ += 3;
+            } else if (op == kOpRgba) {
+                if (end_ - in_ < 4) return cut_short(error);
+                prev_ = read_u32(reinterpret_cast<const char*>(in_));
+                in_ += 4;
+            } else {
+                return fail(error, "an unknown op " + std::to_string(op) + " at pixel " +
+                                       std::to_string(given_));
+            }
+            seen_[slot_of(prev_)] = prev_;
+            std::memcpy(out, &prev_, 4);
+            out += 4;
+            ++given_;
+        }
+        return true;
+    }
+
+    // True when every pixel has been given and no byte is left over.
+    bool finish(std::string& error) const {
+        if (given_ != count_) return fail(error, "the page was not read to its end");
+        if (in_ != end_)
+            return fail(error, "the last pixel is followed by " + std::to_string(end_ - in_) +
+                                   " more byte(s)");
+        return true;
+    }
+
+private:
+    static bool fail(std::string& error, std::string why) {
+        error = std::move(why);
+        return false;
+    }
+    bool cut_short(std::string& error) const {
+        return fail(error, "the pixels stop at pixel " + std::to_string(given_) + " of " +
+                               std::to_string(count_));
+    }
+
+    const std::uint8_t* in_;
+    const std::uint8_t* const end_;
+    const std::size_t count_;
+    std::size_t given_ = 0;     // pixels written so far
+    std::size_t run_left_ = 0;  // pixels of the current run not written yet
+    std::uint32_t prev_ = 0;    // the last pixel; transparent black before the first
+    std::uint32_t seen_[64] = {};
+};
+
+std::optional<std::string> read_page_file(const fs::path& file, std::size_t max_bytes,
+                                          std::string& error) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec) {
+        error = "cannot read the file (" + ec.message() + ")";
+        return std::nullopt;
+    }
+    if (size > max_bytes) {
+        error = "it is " + std::to_string(size) + " bytes, more than a page of its size can take";
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::ifstream in(file, std::ios::binary);
+    if (!in || !in.read(bytes.data(), std::streamsize(bytes.size()))) {
         error = "cannot read the file";
         return std::nullopt;
     }
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
-                                                static_cast<int>(bytes->size()), &w, &h, &n, 4);
-    if (!data) {
-        error = std::string("not a readable PNG (") + stbi_failure_reason() + ")";
-        return std::nullopt;
-    }
-    AssetPack::Image img;
-    img.width = w;
-    img.height = h;
-    img.rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
-    for (size_t i = 0; i < img.rgba.size(); i += 4) {
-        unsigned a = img.rgba[i + 3];
-        for (int c = 0; c < 3; ++c)
-            img.rgba[i + c] = static_cast<uint8_t>((img.rgba[i + c] * a + 127) / 255);
-    }
-    return img;
+    return bytes;
 }
 
 }  // namespace
@@ -148,7 +300,7 @@ bool AssetPack::open(const fs::path& dir) {
 }
 
 bool AssetPack::read_pictures(const fs::path& file) {
-    auto index = read_index(file, "cake-pictures");
+    auto index = read_index(file, "cake-pictures", 2);
     if (!index) return false;
     const json& pages = (*index)["pages"];
     const json& pictures = (*index)["pictures"];
@@ -161,17 +313,17 @@ bool AssetPack::read_pictures(const fs::path& file) {
         Page page;
         const json& p = pages[i];
         auto path = p.is_object() ? inside(dir_, p.value("file", json())) : std::nullopt;
-        int w = p.is_object() ? p.value("width", 0) : 0,
-            h = p.is_object() ? p.value("height", 0) : 0;
+        auto w = p.is_object() ? int_in(p.value("width", json()), 1, kMaxPagePx) : std::nullopt;
+        auto h = p.is_object() ? int_in(p.value("height", json()), 1, kMaxPagePx) : std::nullopt;
         std::error_code ec;
-        if (!path || w <= 0 || h <= 0) {
+        if (!path || !w || !h) {
             log::error("asset pack: page ", i, " in ", file.string(), " is broken: ", p.dump());
         } else if (!fs::is_regular_file(*path, ec)) {
             log::error("asset pack: page file ", path->string(), " is missing");
         } else {
             page.file = *path;
-            page.width = w;
-            page.height = h;
+            page.width = *w;
+            page.height = *h;
         }
         pages_.push_back(std::move(page));
     }
@@ -241,7 +393,7 @@ bool AssetPack::read_pictures(const fs::path& file) {
 }
 
 bool AssetPack::read_sounds(const fs::path& file) {
-    auto index = read_index(file, "cake-sounds");
+    auto index = read_index(file, "cake-sounds", 1);
     if (!index) return false;
     const json& sounds = (*index)["sounds"];
     if (!sounds.is_object()) {
@@ -298,34 +450,94 @@ const PictureInfo& AssetPack::picture_or_fallback(std::string_view name) const {
     return p ? *p : fallback_picture();
 }
 
-const AssetPack::Image& AssetPack::page(int n) {
+std::optional<AssetPack::Image> AssetPack::decode_page(std::string_view bytes, int width,
+                                                       int height, std::string& error) {
+    auto ops = page_ops(bytes, width, height, error);
+    if (!ops) return std::nullopt;
+    Image img;
+    img.width = width;
+    img.height = height;
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    img.rgba.resize(count * 4);
+    PixelOps pixels(*ops, count);
+    if (!pixels.next(img.rgba.data(), count, error) || !pixels.finish(error)) return std::nullopt;
+    return img;
+}
+
+AssetPack::Page* AssetPack::usable_page(int n) {
     if (n < 0 || n >= static_cast<int>(pages_.size())) {
         static std::set<int> told;
         if (n != -1 && told.insert(n).second)
             log::warn("asset pack: there is no page ", n, "; drawing the stand-in");
-        return checker();
+        return nullptr;
     }
     Page& page = pages_[static_cast<size_t>(n)];
-    if (page.image) return *page.image;
-    if (page.file.empty()) {
-        page.image = checker();
-        return *page.image;
-    }
-    std::string error;
-    auto img = decode_png(page.file, error);
-    if (img && (img->width != page.width || img->height != page.height)) {
-        error = "it is " + std::to_string(img->width) + "x" + std::to_string(img->height) +
-                " px, not " + std::to_string(page.width) + "x" + std::to_string(page.height) +
-                " as pictures.json says";
-        img.reset();
-    }
-    if (!img) {
+    return page.file.empty() ? nullptr : &page;  // a broken entry was told about at open()
+}
+
+std::optional<std::string> AssetPack::page_bytes(const Page& page, std::string& error) {
+    return read_page_file(
+        page.file,
+        kPageHeaderBytes + std::size_t(page.width) * std::size_t(page.height) * kMaxBytesPerPixel,
+        error);
+}
+
+void AssetPack::tell_broken(Page& page, const std::string& error) {
+    if (!std::exchange(page.told, true))
         log::error("asset pack: page ", page.file.string(), ": ", error, "; drawing the stand-in");
-        page.image = checker();
-    } else {
-        page.image = std::move(img);
+}
+
+AssetPack::Image AssetPack::load_page(int n) {
+    Page* page = usable_page(n);
+    if (!page) return checker();
+    std::string error;
+    std::optional<Image> img;
+    if (auto bytes = page_bytes(*page, error))
+        img = decode_page(*bytes, page->width, page->height, error);
+    if (!img) {
+        tell_broken(*page, error);
+        return checker();
     }
-    return *page.image;
+    return std::move(*img);
+}
+
+bool AssetPack::stream_page(int n, int band_rows, const std::function<void(const Band&)>& take) {
+    Page* page = usable_page(n);
+    if (!page) return false;
+    std::string error;
+    auto bytes = page_bytes(*page, error);
+    auto ops = bytes ? page_ops(*bytes, page->width, page->height, error) : std::nullopt;
+    if (!ops) {
+        tell_broken(*page, error);
+        return false;
+    }
+    const std::size_t row_px = std::size_t(page->width);
+    band_rows = std::clamp(band_rows, 1, page->height);
+    std::vector<std::uint8_t> buffer(std::size_t(band_rows) * row_px * 4);
+    PixelOps pixels(*ops, row_px * std::size_t(page->height));
+    for (int y = 0; y < page->height; y += band_rows) {
+        const int rows = std::min(band_rows, page->height - y);
+        if (!pixels.next(buffer.data(), std::size_t(rows) * row_px, error)) {
+            tell_broken(*page, error);
+            return false;
+        }
+        take(Band{page->width, page->height, y, rows, buffer.data()});
+    }
+    if (!pixels.finish(error)) {
+        tell_broken(*page, error);
+        return false;
+    }
+    return true;
+}
+
+std::pair<int, int> AssetPack::page_size(int n) const {
+    if (n < 0 || n >= static_cast<int>(pages_.size())) return {0, 0};
+    const Page& page = pages_[static_cast<size_t>(n)];
+    return {page.width, page.height};
+}
+
+const AssetPack::Image& AssetPack::stand_in() {
+    return checker();
 }
 
 std::vector<std::string> AssetPack::picture_names() const {

@@ -1,17 +1,19 @@
 #pragma once
 // The runtime pack: the folder the asset tools build (tools/README.md) with the picture atlas
 // pages, pictures.json, the sound files and sounds.json. AssetPack reads the two indexes, finds
-// pictures and sounds by name and decodes atlas pages when they are first asked for.
+// pictures and sounds by name and decodes an atlas page from its file whenever it is asked for.
 //
-// NOTE: page images come back with PREMULTIPLIED alpha (the PNG files on disk are straight, as
-// PNG always is). Draw them with blend factors (ONE, ONE_MINUS_SRC_ALPHA) and premultiply the
-// tint too: (r*a, g*a, b*a, a). That way bilinear sampling never darkens soft edges.
+// NOTE: page images have PREMULTIPLIED alpha (the page files store them so). Draw them with blend
+// factors (ONE, ONE_MINUS_SRC_ALPHA) and premultiply the tint too: (r*a, g*a, b*a, a). That way
+// bilinear sampling never darkens soft edges.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.hpp"
@@ -58,10 +60,35 @@ public:
     // The picture of that name, or the stand-in when there is none.
     const PictureInfo& picture_or_fallback(std::string_view name) const;
 
-    // Atlas page n, decoded on first use. A page that cannot be read, and any n out of range
-    // (the stand-in's page is -1), gives the checker image, so drawing never fails.
-    const Image& page(int n);
+    // Atlas page n as one image, read and decoded from its file on every call: the pack keeps no
+    // pixels. A page that cannot be read, and any n out of range (the stand-in's page is -1),
+    // gives the checker image, told about once per page, so drawing never fails.
+    Image load_page(int n);
+
+    // Rows [first_row, first_row + rows) of a page, for stream_page.
+    struct Band {
+        int width = 0, height = 0;  // of the whole page, px
+        int first_row = 0, rows = 0;
+        const std::uint8_t* rgba = nullptr;  // rows * width px, premultiplied; valid in the call
+    };
+    // Page n decoded from its file a band of at most band_rows rows at a time, top to bottom, so
+    // that no whole decoded copy is ever made (the atlas uploads each band as it comes). False,
+    // told about once per page as load_page does, when the page cannot be read or breaks off:
+    // whatever bands came are then not the page, and the caller draws stand_in() instead.
+    bool stream_page(int n, int band_rows, const std::function<void(const Band&)>& take);
+    // The checker image that stands in for a page that cannot be read.
+    static const Image& stand_in();
+
     int page_count() const { return static_cast<int>(pages_.size()); }
+    // Page n's size in px as pictures.json gives it; {0, 0} for a broken entry or n out of range.
+    std::pair<int, int> page_size(int n) const;
+
+    // The largest page side in px that the pack reads; an index entry beyond it is broken.
+    static constexpr int kMaxPagePx = 8192;
+    // Decodes the bytes of a page file (tools/README.md, "Page files") that must be width x
+    // height px; nullopt, with the reason in error, when they are anything else.
+    static std::optional<Image> decode_page(std::string_view bytes, int width, int height,
+                                            std::string& error);
 
     // Every name in the pack, sorted, for checks that all scenes find their assets.
     std::vector<std::string> picture_names() const;
@@ -78,10 +105,13 @@ public:
 
 private:
     struct Page {
-        std::filesystem::path file;
+        std::filesystem::path file;  // empty for a page the index names badly
         int width = 0, height = 0;
-        std::optional<Image> image;
+        bool told = false;  // its failure to load has been logged
     };
+    Page* usable_page(int n);
+    static std::optional<std::string> page_bytes(const Page& page, std::string& error);
+    static void tell_broken(Page& page, const std::string& error);
     bool read_pictures(const std::filesystem::path& file);
     bool read_sounds(const std::filesystem::path& file);
 

@@ -2,6 +2,10 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <chrono>
+#include <tuple>
+
 #include "platform/assets/pack.hpp"
 #include "platform/core/log.hpp"
 
@@ -116,51 +120,87 @@ int Atlas::page_height(int page) const {
     return pages_[std::size_t(page)].height;
 }
 
+bool Atlas::on_gpu(int page) const {
+    return page >= 0 && page < page_count() && pages_[std::size_t(page)].texture != 0;
+}
+
 namespace {
-unsigned upload(int w, int h, const std::uint8_t* rgba) {
+
+// Rows of a pack page decoded and uploaded at a time: a band this big stays in the CPU caches,
+// where a whole 2048 x 2048 page (16 MB) would be fresh memory to fault in.
+constexpr std::size_t kBandBytes = 256 * 1024;
+
+// A new texture, bound, that filters linearly and clamps at its edges.
+unsigned make_texture() {
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // NOTE: GLES 2 cannot repeat non-power-of-two textures; tiled sprites emit one quad a tile.
+    // NOTE: GLES 2 cannot repeat non-power-of-two textures (pack pages are any size in 32 px
+    // steps); tiled sprites emit one quad a tile. Clamped and without mipmaps, any size is fine.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return tex;
 }
+
+// Gives the bound texture w x h pixels (rows top to bottom; nullptr for storage only).
+void set_pixels(int w, int h, const std::uint8_t* rgba) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
 }  // namespace
 
 unsigned Atlas::texture(int page) {
     if (page == kWhitePage) {
         if (!white_) {
             const std::uint8_t white[4] = {255, 255, 255, 255};
-            white_ = upload(1, 1, white);
+            white_ = make_texture();
+            set_pixels(1, 1, white);
         }
         return white_;
     }
     if (page < 0 || page >= page_count()) return texture(kWhitePage);
     Page& p = pages_[std::size_t(page)];
     if (p.texture || p.failed) return p.texture ? p.texture : texture(kWhitePage);
-    const std::uint8_t* pixels = p.rgba.data();
-    if (p.pack) {
-        // The pack hands out a checker for pages it cannot read, so this always has pixels.
-        const AssetPack::Image& img = p.pack->page(p.pack_page);
-        p.width = img.width;
-        p.height = img.height;
-        pixels = img.rgba.data();
-    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    if (p.pack) std::tie(p.width, p.height) = p.pack->page_size(p.pack_page);
     GLint max_size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
-    if (p.width <= 0 || p.height <= 0 ||
+    if ((!p.pack && (p.width <= 0 || p.height <= 0)) ||
         (max_size > 0 && (p.width > max_size || p.height > max_size))) {
         log::error("atlas: page ", page, " (", p.width, "x", p.height,
                    ") cannot be a texture here (limit ", max_size, "); its pictures draw white");
         p.failed = true;
         return texture(kWhitePage);
     }
-    p.texture = upload(p.width, p.height, pixels);
+    p.texture = make_texture();
+    if (!p.pack) {
+        set_pixels(p.width, p.height, p.rgba.data());
+    } else {
+        // A pack page goes from its file to GL a band at a time and is never whole in memory
+        // here: GL's copy is the only one, and after release_gl() the file is decoded again.
+        const int band_rows =
+            int(std::max<std::size_t>(1, kBandBytes / (std::size_t(std::max(p.width, 1)) * 4)));
+        bool ok = p.width > 0 && p.height > 0 &&
+                  p.pack->stream_page(p.pack_page, band_rows, [](const AssetPack::Band& b) {
+                      if (b.first_row == 0) set_pixels(b.width, b.height, nullptr);
+                      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, b.first_row, b.width, b.rows, GL_RGBA,
+                                      GL_UNSIGNED_BYTE, b.rgba);
+                  });
+        if (!ok) {
+            // The pack has told why; its pictures show the checker.
+            const AssetPack::Image& checker = AssetPack::stand_in();
+            p.width = checker.width;
+            p.height = checker.height;
+            set_pixels(p.width, p.height, checker.rgba.data());
+        }
+    }
+    log::debug("atlas: page ", page, " (", p.width, "x", p.height, ") ",
+               p.pack ? "decoded and " : "", "uploaded in ",
+               std::chrono::duration<double, std::milli>(Clock::now() - started).count(), " ms");
     return p.texture;
 }
 

@@ -42,8 +42,10 @@ public:
     // Replaces an earlier picture of the same name.
     bool add_picture(Picture picture, int page, int x_px, int y_px, int w_px, int h_px,
                      Vec2 size_world, Vec2 pivot = {0.5f, 0.5f});
-    // Takes every picture of the pack; its pages are decoded and uploaded when first drawn.
-    // NOTE: the pack must outlive this atlas (it keeps the decoded pages).
+    // Takes every picture of the pack; a page is decoded and uploaded when a picture on it is
+    // first drawn, and only the texture is kept.
+    // NOTE: the pack must outlive this atlas: pages are decoded from its files again after
+    // release_gl() (a lost context).
     void load_pack(AssetPack& pack);
 
     // The picture, or nullptr when it has none (reported once per picture) or `picture` is empty.
@@ -61,6 +63,8 @@ public:
     // Page size in pixels (0 for pack pages not decoded yet).
     int page_width(int page) const;
     int page_height(int page) const;
+    // Whether the page is a GL texture now: only pages that something drew from are.
+    bool on_gpu(int page) const;
 
     // ---- GL side: call with the drawing context current ----
     // The texture of a page, uploading it on first use; kWhitePage gives the white texel.
@@ -76,7 +80,7 @@ private:
     };
     struct Page {
         int width = 0, height = 0;
-        std::vector<std::uint8_t> rgba;  // premultiplied; empty for pack pages
+        std::vector<std::uint8_t> rgba;  // premultiplied; empty for pack pages (their file is it)
         AssetPack* pack = nullptr;
         int pack_page = -1;
         unsigned texture = 0;

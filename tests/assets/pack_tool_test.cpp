@@ -3,6 +3,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
 #include <set>
 
 #include "platform/assets/pack.hpp"
@@ -125,10 +128,10 @@ TEST_F(PackToolTest, PicturesArePackedNamedAndSizedAndABrokenSvgIsLeftOut) {
     const engine::PictureInfo* photo = assets.picture("ui/photo");
     ASSERT_NE(photo, nullptr);
     EXPECT_EQ(photo->size_world, (engine::Vec2{40 / 128.0f, 20 / 128.0f}));
-    const AssetPack::Image& photo_page = assets.page(photo->page);
+    const AssetPack::Image photo_page = assets.load_page(photo->page);
     EXPECT_EQ(pixel(photo_page, photo->x + 20, photo->y + 10), (Rgba{0, 255, 0, 255}));
 
-    const AssetPack::Image& page = assets.page(rb->page);
+    const AssetPack::Image page = assets.load_page(rb->page);
     const int x = rb->x, y = rb->y, mid = y + 64;
     const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
     EXPECT_EQ(pixel(page, x + 64, mid), red);
@@ -162,7 +165,7 @@ TEST_F(PackToolTest, FullPagesOverflowAHugePictureShrinksAndStalePagesGo) {
         const auto* sq = assets.picture("square-" + std::to_string(i));
         ASSERT_NE(sq, nullptr);
         pages.insert(sq->page);
-        const auto& img = assets.page(sq->page);
+        const AssetPack::Image img = assets.load_page(sq->page);
         EXPECT_LE(img.width, 256);
         EXPECT_LE(img.height, 256);
         Rgba c = pixel(img, sq->x + 100, sq->y + 100);
@@ -178,12 +181,127 @@ TEST_F(PackToolTest, FullPagesOverflowAHugePictureShrinksAndStalePagesGo) {
     EXPECT_EQ(back->size_world, (engine::Vec2{1000 / 128.0f, 500 / 128.0f}));
 
     for (int i = 0; i < 3; ++i) fs::remove(art() / ("square-" + std::to_string(i) + ".svg"));
+    write_text(pack() / "atlas-0.png", "a page of a pack from before page files");
     ASSERT_EQ(pictures({"--page-size", "256"}).exit_code, 0);
-    EXPECT_TRUE(fs::exists(pack() / "atlas-0.png"));
-    EXPECT_FALSE(fs::exists(pack() / "atlas-1.png"));
-    EXPECT_FALSE(fs::exists(pack() / "atlas-3.png"));
+    EXPECT_TRUE(fs::exists(pack() / "atlas-0.cakepix"));
+    EXPECT_FALSE(fs::exists(pack() / "atlas-1.cakepix"));
+    EXPECT_FALSE(fs::exists(pack() / "atlas-3.cakepix"));
+    EXPECT_FALSE(fs::exists(pack() / "atlas-0.png"));
     ASSERT_TRUE(assets.open(pack()));
     EXPECT_EQ(assets.picture_names(), (std::vector<std::string>{"backdrop"}));
+}
+
+TEST_F(PackToolTest, EachFolderHasPagesOfItsOwnAndTheSharedOneComesFirst) {
+    // Pictures 200 px square fill a 256 px page each; smaller ones share one.
+    struct Source {
+        const char* name;
+        int side_px;
+    };
+    const Source sources[] = {
+        {"menu/a", 100},  {"menu/b", 100}, {"menu/c", 100},      {"shop/a", 200},
+        {"shop/b", 200},  {"shop/c", 200}, {"alone", 30},        {"common/a", 60},
+        {"common/b", 60}, {"zoo/a", 20},   {"shop/deep/d", 200},
+    };
+    for (const Source& src : sources)
+        ASSERT_TRUE(write_solid_png(art() / (std::string(src.name) + ".png"), src.side_px,
+                                    src.side_px, 0x336699FF));
+    fs::create_directories(sounds());
+    ToolRun run = pictures({"--page-size", "256"});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    ASSERT_EQ(make_sounds().exit_code, 0);
+
+    AssetPack assets;
+    ASSERT_TRUE(assets.open(pack()));
+    const nlohmann::json index = nlohmann::json::parse(read_text(pack() / "pictures.json"));
+    std::map<std::string, std::set<int>> pages_of;  // folder -> pages
+    for (const Source& src : sources) {
+        SCOPED_TRACE(src.name);
+        const engine::PictureInfo* p = assets.picture(src.name);
+        ASSERT_NE(p, nullptr);
+        std::string name = src.name;
+        std::string folder =
+            name.find('/') == std::string::npos ? "" : name.substr(0, name.find('/'));
+        pages_of[folder].insert(p->page);
+        EXPECT_EQ(index["pages"][p->page]["folder"], folder);
+    }
+    EXPECT_EQ(pages_of["common"], (std::set<int>{0})) << "every scene draws from page 0";
+    EXPECT_EQ(pages_of["menu"].size(), 1u) << "a folder that fits one page is not split";
+    EXPECT_EQ(pages_of["shop"].size(), 4u) << "subfolders go with their top folder";
+    EXPECT_EQ(pages_of[""].size(), 1u);
+    EXPECT_EQ(pages_of["zoo"].size(), 1u);
+    std::set<int> all;
+    size_t count = 0;
+    for (const auto& [folder, pages] : pages_of) {
+        all.insert(pages.begin(), pages.end());
+        count += pages.size();
+    }
+    EXPECT_EQ(all.size(), count) << "no page holds two folders";
+    EXPECT_EQ(assets.page_count(), static_cast<int>(count));
+    // Each page is the smallest that holds its share, its sides in steps of 32 px: two 64 px
+    // squares with their borders take 128 x 64, three 104 px ones 224 x 224 within 256.
+    EXPECT_EQ(assets.page_size(0), (std::pair{128, 64}));
+    EXPECT_EQ(assets.page_size(*pages_of["zoo"].begin()), (std::pair{32, 32}));
+    EXPECT_EQ(assets.page_size(*pages_of["menu"].begin()), (std::pair{224, 224}));
+}
+
+TEST_F(PackToolTest, PagesKeepEveryPixelPremultipliedWholeOrInBands) {
+    // Noise in colour and alpha, a smooth ramp, a few colours that come back, clear rows (longer
+    // than one run op can say) and a half-clear band: every kind of step a page file stores.
+    constexpr int kW = 600, kH = 600;
+    std::vector<uint8_t> px(static_cast<size_t>(kW) * kH * 4);
+    std::mt19937 rng(7);
+    const uint32_t palette[] = {0xFF0000FF, 0x00FF00FF, 0x2040FFFF, 0xFFFFFF80};
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * kW + x) * 4];
+            uint32_t c;
+            if (y < 100)
+                c = rng();
+            else if (y < 200)
+                c = static_cast<uint32_t>(x * 255 / kW) << 24 | static_cast<uint32_t>(y) << 16 |
+                    static_cast<uint32_t>((x * 7) & 0xFF) << 8 | 0xFF;
+            else if (y < 300)
+                c = palette[(x / 3 + y) % 4];
+            else if (y < 500)
+                c = 0;
+            else
+                c = 0xFF80FF00 | static_cast<uint32_t>(x % 256);
+            p[0] = c >> 24, p[1] = (c >> 16) & 0xFF, p[2] = (c >> 8) & 0xFF, p[3] = c & 0xFF;
+        }
+    ASSERT_TRUE(write_png(art() / "test/mix.png", kW, kH, px));
+    fs::create_directories(sounds());
+    ASSERT_EQ(pictures({"--page-size", "1024"}).exit_code, 0);
+    ASSERT_EQ(make_sounds().exit_code, 0);
+
+    AssetPack assets;
+    ASSERT_TRUE(assets.open(pack()));
+    const engine::PictureInfo* mix = assets.picture("test/mix");
+    ASSERT_NE(mix, nullptr);
+    const AssetPack::Image page = assets.load_page(mix->page);
+    ASSERT_EQ(page.width, 608) << "604 px with the borders, in steps of 32";
+    ASSERT_EQ(page.height, 608);
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint8_t* s = &px[(static_cast<size_t>(y) * kW + x) * 4];
+            auto times_alpha = [a = s[3]](int c) { return (c * a + 127) / 255; };
+            Rgba want{times_alpha(s[0]), times_alpha(s[1]), times_alpha(s[2]), s[3]};
+            if (pixel(page, mix->x + x, mix->y + y) != want && wrong++ < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": "
+                              << pixel(page, mix->x + x, mix->y + y) << " instead of " << want;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(pixel(page, 607, 607), (Rgba{0, 0, 0, 0})) << "the rest of the page is clear";
+
+    // Band by band, runs crossing from one band into the next, the same bytes.
+    for (int band_rows : {1, 7, 608}) {
+        SCOPED_TRACE(band_rows);
+        std::vector<uint8_t> got;
+        EXPECT_TRUE(assets.stream_page(mix->page, band_rows, [&](const AssetPack::Band& b) {
+            got.insert(got.end(), b.rgba, b.rgba + static_cast<size_t>(b.rows) * b.width * 4);
+        }));
+        EXPECT_TRUE(got == page.rgba);
+    }
 }
 
 TEST_F(PackToolTest, RecipesBecomeSoundsAndBadRecipesAreReportedAndLeftOut) {

@@ -38,7 +38,7 @@ TEST_F(SharedAssetsTest, CommonPicturesAreThereAtTheirSizes) {
     }
     // The solid fill is white and opaque right up to its edge.
     const engine::PictureInfo* white = assets_.picture("common/white");
-    const AssetPack::Image& page = assets_.page(white->page);
+    const AssetPack::Image page = assets_.load_page(white->page);
     for (auto [x, y] : {std::pair{white->x, white->y}, {white->x + 31, white->y + 31}}) {
         const uint8_t* px = &page.rgba[(static_cast<size_t>(y) * page.width + x) * 4];
         EXPECT_EQ((std::vector<int>{px[0], px[1], px[2], px[3]}),

@@ -4,24 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace tools {
 namespace {
 
-// Page sizes to try, smallest area first: powers of two up to the limit, and the limit itself.
-std::vector<std::pair<int, int>> candidate_sizes(int max_page_px) {
-    std::vector<int> sides;
-    for (int s = 64; s < max_page_px; s *= 2) sides.push_back(s);
-    sides.push_back(max_page_px);
-    std::vector<std::pair<int, int>> sizes;
-    for (int w : sides)
-        for (int h : sides)
-            if (h <= w) sizes.emplace_back(w, h);
-    std::stable_sort(sizes.begin(), sizes.end(), [](auto a, auto b) {
-        return static_cast<long>(a.first) * a.second < static_cast<long>(b.first) * b.second;
-    });
-    return sizes;
-}
+// Page sides step by this much. GLES 2 takes textures of any size as long as they clamp at their
+// edges and have no mipmaps (as the game's pages do), so a page need not be a power of two.
+constexpr int kSideStepPx = 32;
 
 // Packs rects into one w x h page; true when all of them fit.
 bool pack_into(std::vector<stbrp_rect>& rects, int w, int h) {
@@ -32,13 +22,84 @@ bool pack_into(std::vector<stbrp_rect>& rects, int w, int h) {
     return stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size())) == 1;
 }
 
+// Sides to try: steps of kSideStepPx up to the limit, and the limit itself.
+std::vector<int> page_sides(int max_page_px) {
+    std::vector<int> sides;
+    for (int s = kSideStepPx; s < max_page_px; s += kSideStepPx) sides.push_back(s);
+    sides.push_back(max_page_px);
+    return sides;
+}
+
+// The smallest page (by area; of two the same, the wider) that holds all the rects, and the rects
+// packed into it; nullopt when not even a max_page_px square does.
+std::optional<std::pair<int, int>> smallest_page(std::vector<stbrp_rect>& rects, int max_page_px) {
+    const std::vector<int> sides = page_sides(max_page_px);
+    std::optional<std::pair<int, int>> best;
+    auto area = [](std::pair<int, int> s) { return static_cast<long>(s.first) * s.second; };
+    for (int w : sides) {
+        if (!pack_into(rects, w, max_page_px)) continue;
+        // The lowest height that holds them at this width: the packer puts every rect as low as
+        // it can, so a taller page never packs worse and the heights can be bisected.
+        size_t lo = 0, hi = sides.size() - 1;  // sides[hi] holds them
+        while (lo < hi) {
+            size_t mid = (lo + hi) / 2;
+            if (pack_into(rects, w, sides[mid]))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        std::pair<int, int> size{w, sides[hi]};
+        if (!best || area(size) <= area(*best)) best = size;  // of a tie, the later is wider
+    }
+    if (best) pack_into(rects, best->first, best->second);
+    return best;
+}
+
+// Puts one group's pictures on fresh pages: each page the smallest that holds all of what is
+// left, else a full-size page with as many as fit, until none are left.
+bool pack_group(std::vector<stbrp_rect> remaining, int max_page_px, int border_px, int group,
+                AtlasLayout& layout, std::string& error) {
+    while (!remaining.empty()) {
+        std::vector<stbrp_rect> placed, rest;
+        std::optional<std::pair<int, int>> size = smallest_page(remaining, max_page_px);
+        if (size) {
+            placed = std::move(remaining);
+        } else {
+            // A full page takes what fits; it then shrinks to the smallest that holds those.
+            pack_into(remaining, max_page_px, max_page_px);
+            for (const auto& r : remaining) (r.was_packed ? placed : rest).push_back(r);
+            if (placed.empty()) {
+                error = "the packer placed nothing on a fresh page";
+                return false;
+            }
+            size = smallest_page(placed, max_page_px);
+            if (!size) {  // cannot happen: they fitted a full page just now
+                size = {max_page_px, max_page_px};
+                pack_into(placed, max_page_px, max_page_px);
+            }
+        }
+        const int page = static_cast<int>(layout.page_sizes.size());
+        for (const auto& r : placed)
+            layout.placements[static_cast<size_t>(r.id)] = {page, r.x + border_px, r.y + border_px};
+        layout.page_sizes.push_back(*size);
+        layout.page_groups.push_back(group);
+        remaining = std::move(rest);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<AtlasLayout> layout_atlas(const std::vector<std::pair<int, int>>& sizes,
-                                        int max_page_px, int border_px, std::string& error) {
+                                        const std::vector<int>& groups, int max_page_px,
+                                        int border_px, std::string& error) {
+    if (groups.size() != sizes.size()) {
+        error = "every picture needs a group";
+        return std::nullopt;
+    }
     AtlasLayout layout;
     layout.placements.resize(sizes.size());
-    std::vector<stbrp_rect> remaining;
+    std::map<int, std::vector<stbrp_rect>> by_group;
     for (size_t i = 0; i < sizes.size(); ++i) {
         auto [w, h] = sizes[i];
         if (w <= 0 || h <= 0 || w + 2 * border_px > max_page_px ||
@@ -51,37 +112,11 @@ std::optional<AtlasLayout> layout_atlas(const std::vector<std::pair<int, int>>& 
         r.id = static_cast<int>(i);
         r.w = w + 2 * border_px;
         r.h = h + 2 * border_px;
-        remaining.push_back(r);
+        by_group[groups[i]].push_back(r);
     }
-    const auto candidates = candidate_sizes(max_page_px);
-    while (!remaining.empty()) {
-        int page = static_cast<int>(layout.page_sizes.size());
-        std::pair<int, int> chosen{max_page_px, max_page_px};
-        bool all = false;
-        for (auto [w, h] : candidates) {
-            if (pack_into(remaining, w, h)) {
-                chosen = {w, h};
-                all = true;
-                break;
-            }
-        }
-        if (!all) pack_into(remaining, chosen.first, chosen.second);
-        std::vector<stbrp_rect> rest;
-        for (const auto& r : remaining) {
-            if (r.was_packed) {
-                layout.placements[static_cast<size_t>(r.id)] = {page, r.x + border_px,
-                                                                r.y + border_px};
-            } else {
-                rest.push_back(r);
-            }
-        }
-        if (rest.size() == remaining.size()) {
-            error = "the packer placed nothing on a fresh page";
+    for (auto& [group, rects] : by_group)
+        if (!pack_group(std::move(rects), max_page_px, border_px, group, layout, error))
             return std::nullopt;
-        }
-        layout.page_sizes.push_back(chosen);
-        remaining = std::move(rest);
-    }
     return layout;
 }
 
@@ -106,6 +141,104 @@ RgbaImage compose_page(const AtlasLayout& layout, int page, const std::vector<Rg
             }
         }
     }
+    return out;
+}
+
+namespace {
+
+// Page files: see tools/README.md ("Page files"); the game's reader is AssetPack::decode_page.
+constexpr char kPageMagic[8] = {'C', 'A', 'K', 'E', 'P', 'I', 'X', 1};
+constexpr size_t kPageHeaderBytes = 20;
+constexpr uint8_t kOpSeen = 0x00, kOpNear = 0x40, kOpStep = 0x80, kOpRun = 0xC0, kOpLongRun = 0xFC,
+                  kOpRgb = 0xFE, kOpRgba = 0xFF;
+constexpr size_t kMaxShortRun = 60, kMaxLongRun = kMaxShortRun + 1 + 0xFFFF;
+
+struct Pixel {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Pixel&) const = default;
+};
+
+unsigned slot_of(Pixel p) {
+    return (p.r * 7u + p.g * 5u + p.b * 3u + p.a * 11u) % 64u;
+}
+
+void put_u32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void put(std::string& out, unsigned byte) {
+    out += static_cast<char>(byte & 0xFF);
+}
+
+void put_run(std::string& out, size_t run) {
+    while (run > 0) {
+        if (run > kMaxShortRun) {
+            size_t n = std::min(run, kMaxLongRun);
+            put(out, kOpLongRun);
+            put(out, static_cast<unsigned>(n - kMaxShortRun - 1));
+            put(out, static_cast<unsigned>((n - kMaxShortRun - 1) >> 8));
+            run -= n;
+        } else {
+            put(out, kOpRun + static_cast<unsigned>(run - 1));
+            run = 0;
+        }
+    }
+}
+
+}  // namespace
+
+std::string encode_page(const RgbaImage& page) {
+    std::string out(kPageMagic, sizeof kPageMagic);
+    put_u32(out, static_cast<uint32_t>(page.width));
+    put_u32(out, static_cast<uint32_t>(page.height));
+    put_u32(out, 0);  // the payload length, filled in at the end
+    Pixel seen[64] = {};
+    Pixel prev;
+    size_t run = 0;
+    const size_t count = static_cast<size_t>(page.width) * page.height;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* s = &page.pixels[i * 4];
+        // Premultiplied, rounded to nearest: what bilinear filtering and "over" blending want.
+        auto times_alpha = [a = s[3]](uint8_t c) {
+            return static_cast<uint8_t>((c * a + 127) / 255);
+        };
+        Pixel p{times_alpha(s[0]), times_alpha(s[1]), times_alpha(s[2]), s[3]};
+        if (p == prev) {
+            ++run;
+            continue;
+        }
+        put_run(out, run);
+        run = 0;
+        const unsigned slot = slot_of(p);
+        if (seen[slot] == p) {
+            put(out, kOpSeen + slot);
+            prev = p;
+            continue;
+        }
+        seen[slot] = p;
+        if (p.a == prev.a) {
+            // Differences wrap around at 256, as the reader adds them.
+            int dr = static_cast<int8_t>(p.r - prev.r), dg = static_cast<int8_t>(p.g - prev.g),
+                db = static_cast<int8_t>(p.b - prev.b);
+            int rg = dr - dg, bg = db - dg;
+            if (dr >= -2 && dr <= 1 && dg >= -2 && dg <= 1 && db >= -2 && db <= 1) {
+                put(out, kOpNear + ((dr + 2) << 4 | (dg + 2) << 2 | (db + 2)));
+            } else if (dg >= -32 && dg <= 31 && rg >= -8 && rg <= 7 && bg >= -8 && bg <= 7) {
+                put(out, kOpStep + (dg + 32));
+                put(out, (rg + 8) << 4 | (bg + 8));
+            } else {
+                put(out, kOpRgb);
+                put(out, p.r), put(out, p.g), put(out, p.b);
+            }
+        } else {
+            put(out, kOpRgba);
+            put(out, p.r), put(out, p.g), put(out, p.b), put(out, p.a);
+        }
+        prev = p;
+    }
+    put_run(out, run);
+    const uint32_t payload = static_cast<uint32_t>(out.size() - kPageHeaderBytes);
+    for (int i = 0; i < 4; ++i) out[16 + i] = static_cast<char>((payload >> (8 * i)) & 0xFF);
     return out;
 }
 

@@ -1,5 +1,5 @@
 // cake_pictures: turns the art folder (SVG sources, PNG replacements, pivot sidecars) into atlas
-// pages and pictures.json for the runtime pack. See tools/README.md for the formats.
+// page files and pictures.json for the runtime pack. See tools/README.md for the formats.
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,7 +18,6 @@
 
 #include <stb_image.h>
 #include <stb_image_resize.h>
-#include <stb_image_write.h>
 
 #include "tools/common/files.hpp"
 #include "tools/common/process.hpp"
@@ -29,6 +28,8 @@ namespace {
 
 constexpr int kPixelsPerUnit = 128;
 constexpr int kBorderPx = 2;
+// The folder of the pictures every scene uses; it packs first, onto pages of its own.
+constexpr const char* kSharedFolder = "common";
 
 struct Options {
     fs::path art, out, cache;
@@ -265,33 +266,27 @@ void read_pivot(const Source& src, Picture& pic, Reporter& report) {
     }
 }
 
-int write_png(const fs::path& file, const RgbaImage& img, std::string& error) {
-    std::error_code ec;
-    fs::path tmp = file;
-    tmp += ".tmp-" + std::to_string(getpid());
-    if (!stbi_write_png(tmp.c_str(), img.width, img.height, 4, img.pixels.data(), img.width * 4)) {
-        error = "cannot write " + tmp.string();
-        fs::remove(tmp, ec);
-        return false;
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        error = "cannot rename " + tmp.string() + ": " + ec.message();
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
-}
-
+// Removes pages of an earlier run that this one did not write, and the PNG pages of packs made
+// before the pages had their own format.
 void remove_stale_pages(const fs::path& out, size_t page_count) {
-    static const std::regex page_name(R"(atlas-(\d+)\.png)");
+    static const std::regex page_name(R"(atlas-(\d+)\.(png|cakepix))");
     std::error_code ec;
+    std::vector<fs::path> stale;
     for (const auto& entry : fs::directory_iterator(out, ec)) {
         std::smatch m;
         std::string fname = entry.path().filename().string();
-        if (std::regex_match(fname, m, page_name) && std::stoul(m[1].str()) >= page_count)
-            fs::remove(entry.path(), ec);
+        if (std::regex_match(fname, m, page_name) &&
+            (m[2] == "png" || std::stoul(m[1].str()) >= page_count))
+            stale.push_back(entry.path());
     }
+    for (const auto& p : stale) fs::remove(p, ec);
+}
+
+// The folder a picture belongs to for packing: the first part of its name ("shop" for
+// "shop/cart"), or "" for a picture directly in the art folder.
+std::string folder_of(const std::string& name) {
+    size_t slash = name.find('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash);
 }
 
 // Forgets cached renders of SVGs that are gone, so the cache does not grow without end.
@@ -363,14 +358,24 @@ int run(const Options& opt) {
     if (!opt.cache.empty()) prune_cache(opt.cache, sources);
     std::erase_if(pictures, [](const Picture& p) { return !p.ok; });
 
+    // Folders pack in order, the shared one first: page 0 is the one every scene draws from.
+    std::vector<std::string> folders;
+    for (const auto& p : pictures) folders.push_back(folder_of(p.name));
+    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
+        return (a == kSharedFolder) != (b == kSharedFolder) ? a == kSharedFolder : a < b;
+    });
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     std::vector<std::pair<int, int>> sizes;
+    std::vector<int> groups;
     std::vector<RgbaImage> images;
     for (auto& p : pictures) {
         sizes.emplace_back(p.image.width, p.image.height);
+        groups.push_back(static_cast<int>(
+            std::find(folders.begin(), folders.end(), folder_of(p.name)) - folders.begin()));
         images.push_back(std::move(p.image));
     }
     std::string error;
-    auto layout = layout_atlas(sizes, opt.max_page_px, kBorderPx, error);
+    auto layout = layout_atlas(sizes, groups, opt.max_page_px, kBorderPx, error);
     if (!layout) {
         report.problem("cannot lay out the atlas: " + error);
         return 1;
@@ -378,13 +383,16 @@ int run(const Options& opt) {
 
     nlohmann::json pages = nlohmann::json::array();
     for (size_t page = 0; page < layout->page_sizes.size(); ++page) {
-        std::string file = "atlas-" + std::to_string(page) + ".png";
+        std::string file = "atlas-" + std::to_string(page) + ".cakepix";
         RgbaImage img = compose_page(*layout, static_cast<int>(page), images, kBorderPx);
-        if (!write_png(opt.out / file, img, error)) {
+        if (!write_file_atomic(opt.out / file, encode_page(img), error)) {
             report.problem(error);
             return 1;
         }
-        pages.push_back({{"file", file}, {"width", img.width}, {"height", img.height}});
+        pages.push_back({{"file", file},
+                         {"width", img.width},
+                         {"height", img.height},
+                         {"folder", folders[static_cast<size_t>(layout->page_groups[page])]}});
     }
     remove_stale_pages(opt.out, layout->page_sizes.size());
 
@@ -403,8 +411,8 @@ int run(const Options& opt) {
         };
     }
     nlohmann::json index = {
-        {"format", "cake-pictures"}, {"version", 1},           {"pixels_per_unit", kPixelsPerUnit},
-        {"alpha", "straight"},       {"border_px", kBorderPx}, {"pages", pages},
+        {"format", "cake-pictures"}, {"version", 2},           {"pixels_per_unit", kPixelsPerUnit},
+        {"alpha", "premultiplied"},  {"border_px", kBorderPx}, {"pages", pages},
         {"pictures", entries},
     };
     if (!write_file_atomic(opt.out / "pictures.json", index.dump(1) + "\n", error)) {

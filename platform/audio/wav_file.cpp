@@ -1,5 +1,6 @@
 #include "platform/audio/wav_file.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -112,8 +113,9 @@ float sample_at(const std::uint8_t* p, const Format& f) {
             std::uint64_t raw = u32(p) | (std::uint64_t(u32(p + 4)) << 32);
             std::memcpy(&v, &raw, 8);
         }
-        // Non-finite values would poison the whole mix.
-        return std::isfinite(v) ? float(v) : 0.0f;
+        // Non-finite or huge values would poison the whole mix (and overflow when resampled):
+        // full scale is -1..1, beyond that is clipping anyway.
+        return std::isfinite(v) ? float(std::clamp(v, -1.0, 1.0)) : 0.0f;
     }
     switch (f.bits) {
         case 8:

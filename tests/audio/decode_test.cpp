@@ -2,8 +2,12 @@
 // Ogg Vorbis, and the conversion to the mixer's rate.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+
 #include <spawn.h>
 #include <sys/wait.h>
+#include <limits>
 
 #include <numbers>
 #include <random>
@@ -108,6 +112,23 @@ TEST(WavDecode, EverySampleFormatMonoAndStereoReadsBackItsSamples) {
                 EXPECT_NEAR(clip->samples[i], kStereoSamples[i], row.tolerance) << "sample " << i;
         }
     }
+}
+
+// Float files may hold anything: huge, infinite or NaN values come out inside full scale, so
+// that neither resampling nor the mix can overflow.
+TEST(WavDecode, FloatSamplesOutsideFullScaleAreClampedAndNonFiniteOnesSilenced) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> in = {3e38f, -3e38f, 2.0f, -0.5f, inf, std::nanf("")};
+    const std::vector<float> want = {1, -1, 1, -0.5f, 0, 0};
+    WavFormat f{.tag = 3, .bits = 32};
+    f.channels = 1;
+    f.rate_hz = 22050;
+    auto clip = decode_sound(wav(f, in), 44100, "test");
+    ASSERT_TRUE(clip);
+    for (float x : clip->samples) ASSERT_TRUE(std::isfinite(x) && std::fabs(x) <= 1.5f) << x;
+    auto same_rate = decode_wav(wav(f, in), "test");
+    ASSERT_TRUE(same_rate);
+    EXPECT_EQ(same_rate->samples, want);
 }
 
 TEST(WavDecode, OddChunkLayoutsStillRead) {

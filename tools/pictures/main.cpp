@@ -21,6 +21,7 @@
 
 #include "tools/common/files.hpp"
 #include "tools/common/process.hpp"
+#include "tools/common/tool_main.hpp"
 #include "tools/pictures/atlas.hpp"
 
 namespace tools {
@@ -430,16 +431,6 @@ int run(const Options& opt) {
 }  // namespace tools
 
 int main(int argc, char** argv) {
-    signal(SIGPIPE, SIG_IGN);
-    auto opt = tools::parse_args(argc, argv);
-    if (!opt) {
-        tools::usage();
-        return 64;
-    }
-    try {
-        return tools::run(*opt);
-    } catch (const std::exception& e) {
-        std::cerr << "cake_pictures: error: " << e.what() << '\n';
-        return 1;
-    }
+    return tools::tool_main("cake_pictures", argc, argv, tools::parse_args, tools::run,
+                            tools::usage);
 }

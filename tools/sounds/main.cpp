@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/common/files.hpp"
+#include "tools/common/tool_main.hpp"
 #include "tools/sounds/recipe.hpp"
 
 namespace tools {
@@ -225,16 +226,5 @@ int run(const Options& opt) {
 }  // namespace tools
 
 int main(int argc, char** argv) {
-    signal(SIGPIPE, SIG_IGN);
-    auto opt = tools::parse_args(argc, argv);
-    if (!opt) {
-        tools::usage();
-        return 64;
-    }
-    try {
-        return tools::run(*opt);
-    } catch (const std::exception& e) {
-        std::cerr << "cake_sounds: error: " << e.what() << '\n';
-        return 1;
-    }
+    return tools::tool_main("cake_sounds", argc, argv, tools::parse_args, tools::run, tools::usage);
 }

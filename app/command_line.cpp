@@ -43,6 +43,14 @@ std::string help_text() {
            "  --after SECONDS        headless: run that long (after the script, if any), then\n"
            "                         end; with --screenshot: when to take it\n"
            "\n"
+           "The game playing itself:\n"
+           "  --autoplay CAKE        play the cake (doll) from the splash to twenty bites and\n"
+           "                         home, through the same touches a child makes; headless:\n"
+           "                         ends there (status 0 when the cake was made and eaten)\n"
+           "  --monkey SECONDS       headless: random taps, holds and drags on the scene for\n"
+           "                         that many game seconds, then a scripted player finishes\n"
+           "                         the scene (status 0 when it did, with no error logged)\n"
+           "\n"
            "Data and the first scene:\n"
            "  --assets DIR           the runtime pack (pictures and sounds); default: pack/\n"
            "                         next to the program\n"
@@ -148,6 +156,19 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
             if (!value(v)) return std::nullopt;
             if (v.empty()) return fail("--scene needs a scene name");
             cl.scene = v;
+        } else if (name == "--autoplay") {
+            if (!value(v)) return std::nullopt;
+            if (v != "doll" && v != "strawberry" && v != "tree" && v != "jelly")
+                return fail("--autoplay needs a cake: doll, strawberry, tree or jelly, not '" +
+                            std::string(v) + "'");
+            cl.autoplay = v;
+        } else if (name == "--monkey") {
+            if (!value(v)) return std::nullopt;
+            auto n = to_number(v);
+            if (!n || *n <= 0 || *n > 24 * 60 * 60)
+                return fail("--monkey needs seconds above 0 and up to 86400, not '" +
+                            std::string(v) + "'");
+            cl.monkey_s = *n;
         } else if (name == "--after") {
             if (!value(v)) return std::nullopt;
             auto n = to_number(v);
@@ -162,6 +183,11 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     if (cl.fullscreen && cl.windowed) return fail("--fullscreen and --windowed exclude each other");
     if (!cl.headless && (!cl.script.empty() || !cl.replay.empty()))
         return fail("--script and --replay run only with --headless");
+    if (cl.monkey_s && !cl.headless) return fail("--monkey runs only with --headless");
+    if (cl.monkey_s && !cl.autoplay.empty())
+        return fail("--monkey and --autoplay exclude each other");
+    if ((cl.monkey_s || !cl.autoplay.empty()) && (!cl.script.empty() || !cl.replay.empty()))
+        return fail("--autoplay and --monkey play by themselves: no --script or --replay");
     if (!cl.screenshot.empty() && !cl.after_s)
         return fail("--screenshot needs --after SECONDS (when to take it)");
     if (!cl.record.empty() && !cl.replay.empty() &&

@@ -19,6 +19,10 @@ struct CommandLine {
     std::filesystem::path record;  // empty: no recording
     std::filesystem::path replay;  // empty: no replay
 
+    // ---- the game playing itself ----
+    std::string autoplay;  // the cake to make and eat ("doll", ...); empty: a person plays
+    std::optional<double> monkey_s;  // headless: hammer the scene with random touches that long
+
     // ---- data and the first scene ----
     std::optional<std::filesystem::path> assets;  // the runtime pack folder
     std::optional<std::filesystem::path> scenes;  // the folder holding scenes/index.json

@@ -27,6 +27,8 @@
 #include "platform/render/renderer.hpp"
 #include "platform/services/os.hpp"
 #include "platform/tween/tween_system.hpp"
+#include "shell/autoplay/Autoplayer.hpp"
+#include "shell/autoplay/self_play.hpp"
 #include "shell/scene_flow.hpp"
 
 // The window backend (platform/backend/sdl) is linked when the build has SDL.
@@ -98,6 +100,35 @@ bool take_screenshot(engine::Engine& engine, const fs::path& file) {
     renderer.release_gl();
     if (ok) log::info("screenshot: ", file.string());
     return ok;
+}
+
+// The game playing itself headless: the whole cake, or the monkey on one scene. Prints what it
+// did; status 0 when the cake was eaten (or the hammered scene finished) with no error logged.
+int play_by_itself(engine::Engine& engine, const cake::CommandLine& cl, double fps) {
+    engine::Automation a(engine, fps);
+    a.set_interrupt(&g_interrupted);
+    const auto wall_start = std::chrono::steady_clock::now();
+    autoplay::SelfPlayResult r;
+    if (cl.monkey_s) {
+        r = autoplay::monkey_then_finish(a, *cl.monkey_s, 600, &g_interrupted);
+        std::cout << "monkey: " << r.touches << " touches in " << *cl.monkey_s << " s on '"
+                  << r.scenes.front() << "', then "
+                  << (r.finished ? "finished it into '" + r.last_scene + "'"
+                                 : std::string("could not finish it"))
+                  << "\n";
+    } else {
+        r = autoplay::autoplay_cake(a, cl.autoplay, cl.after_s.value_or(3600), &g_interrupted);
+        std::cout << "autoplay " << cl.autoplay << ": ";
+        for (std::size_t i = 0; i < r.scenes.size(); ++i)
+            std::cout << (i ? " > " : "") << r.scenes[i];
+        std::cout << (r.finished ? " (made and eaten)" : " (not finished)") << "\n";
+    }
+    const double wall_s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    std::cout << "game time " << r.game_s << " s, " << a.frame() << " frames, wall time " << wall_s
+              << " s, " << r.error_lines << " error lines\n";
+    if (!cl.screenshot.empty() && !take_screenshot(engine, cl.screenshot)) return 1;
+    return r.finished && r.error_lines == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -226,6 +257,9 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
 
+    if (cl.headless && (!cl.autoplay.empty() || cl.monkey_s))
+        return play_by_itself(engine, cl, fps);
+
     if (cl.headless) {
         HeadlessRun run;
         run.fps = fps;
@@ -258,6 +292,7 @@ int main(int argc, char** argv) {
     window.record = cl.record;
     window.start = start;
     window.interrupt = &g_interrupted;
+    if (!cl.autoplay.empty()) autoplay::Autoplayer::install(engine, cl.autoplay);
     return sdl::run(engine, window);
 #else
     std::cerr << "cakegame: this build has no window backend; run it with --headless" << std::endl;

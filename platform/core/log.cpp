@@ -21,13 +21,19 @@ std::function<void(const LogLine&)> g_sink;
 
 const char* tag(LogLevel l) {
     switch (l) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warn: return "warn";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warn:
+            return "warn";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
+
+unsigned long long g_errors = 0;
 
 void to_stderr(const LogLine& line) {
     std::fprintf(stderr, "[%s] %s\n", tag(line.level), line.text.c_str());
@@ -35,11 +41,22 @@ void to_stderr(const LogLine& line) {
 
 }  // namespace
 
-void set_level(LogLevel l) { g_level = l; }
-LogLevel level() { return g_level; }
-void set_sink(std::function<void(const LogLine&)> sink) { g_sink = std::move(sink); }
+void set_level(LogLevel l) {
+    g_level = l;
+}
+LogLevel level() {
+    return g_level;
+}
+void set_sink(std::function<void(const LogLine&)> sink) {
+    g_sink = std::move(sink);
+}
+
+unsigned long long errors_written() {
+    return g_errors;
+}
 
 void write(LogLevel l, std::string text) {
+    if (l == LogLevel::Error) ++g_errors;
     if (l < g_level) return;
     LogLine line{l, std::move(text)};
     if (g_sink)
@@ -54,7 +71,9 @@ Capture::Capture(bool echo) : previous_(g_sink), echo_(echo) {
         if (echo_) to_stderr(line);
     };
 }
-Capture::~Capture() { g_sink = previous_; }
+Capture::~Capture() {
+    g_sink = previous_;
+}
 
 bool Capture::contains(std::string_view needle) const {
     for (auto& l : lines_)

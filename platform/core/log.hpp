@@ -23,6 +23,9 @@ LogLevel level();
 // Replaces where lines go; an empty function restores standard error.
 void set_sink(std::function<void(const LogLine&)> sink);
 void write(LogLevel level, std::string text);
+// Error lines written since the process began (wherever they went), so that a run can tell
+// whether it logged any.
+unsigned long long errors_written();
 
 template <class... Args>
 std::string concat(const Args&... args) {

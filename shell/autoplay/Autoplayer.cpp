@@ -1,0 +1,110 @@
+#include "shell/autoplay/Autoplayer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+
+namespace autoplay {
+
+namespace {
+
+// The scenes that end a cake: eaten there, the run is over once the menu is back.
+constexpr std::array<std::string_view, 4> kEatingScenes = {"dolltoping", "strawberytopping",
+                                                           "treetoping", "jellycaketopping"};
+constexpr std::string_view kMenu = "Main MenuE";
+
+}  // namespace
+
+void Autoplayer::describe(engine::Schema<Autoplayer>& s) {
+    s.field("cake", &Autoplayer::cake).field("single_scene", &Autoplayer::single_scene);
+}
+
+Autoplayer& Autoplayer::install(engine::Engine& engine, const std::string& cake) {
+    engine::GameObject& o = engine.create_object("autoplayer");
+    engine.dont_destroy_on_load(o);
+    Autoplayer& a = o.add_component<Autoplayer>();
+    a.cake = cake;
+    return a;
+}
+
+void Autoplayer::start() {
+    player_.cake = cake;
+    begin_scene();
+}
+
+void Autoplayer::update() {
+    if (engine::Engine::current().active_scene().name != scene_) {
+        if (single_scene) {
+            if (running_) stop_routine(routine_);
+            running_ = false;
+            return;
+        }
+        begin_scene();
+    }
+}
+
+void Autoplayer::begin_scene() {
+    if (running_) stop_routine(routine_);
+    running_ = false;
+    scene_ = engine::Engine::current().active_scene().name;
+    played_.push_back(scene_);
+    if (std::find(kEatingScenes.begin(), kEatingScenes.end(), scene_) != kEatingScenes.end())
+        eaten_ = true;
+    if (eaten_ && scene_ == kMenu && !single_scene) {
+        if (!finished_) engine::log::info("autoplay: the ", cake, " cake is made and eaten");
+        finished_ = true;
+        return;
+    }
+    if (ScenePlay play = scene_player(scene_)) {
+        routine_ = start_routine(play(player_));
+        running_ = true;
+    }
+}
+
+ENGINE_REGISTER(Autoplayer);
+
+}  // namespace autoplay
+
+namespace autoplay {
+
+namespace {
+
+// Runs one scene's player on behalf of play_current_scene; it belongs to the scene and goes with
+// it.
+class ScenePlayerHost : public engine::Component {
+public:
+    static void describe(engine::Schema<ScenePlayerHost>&) {}
+    Player* player = nullptr;
+    ScenePlay play = nullptr;
+    void start() override {
+        if (player && play) start_routine(play(*player));
+    }
+};
+
+}  // namespace
+
+ENGINE_REGISTER(ScenePlayerHost);
+
+std::string play_current_scene(engine::Automation& a, Player& p, double max_s) {
+    engine::Engine& e = a.engine();
+    const std::string start = e.active_scene().name;
+    ScenePlay play = scene_player(start);
+    if (!play) {
+        engine::log::warn("autoplay: no player for the scene '", start, "'");
+        return {};
+    }
+    ScenePlayerHost& host = e.create_object("scene-player").add_component<ScenePlayerHost>();
+    host.player = &p;
+    host.play = play;
+    const double end_s = e.time().time_s + max_s;
+    while (e.active_scene().name == start) {
+        if (e.time().time_s > end_s || a.game_quit()) return {};
+        a.step();
+    }
+    return e.active_scene().name;
+}
+
+}  // namespace autoplay

@@ -1,0 +1,40 @@
+// The scripted players of the menus: the main menu's play button and the cake selection.
+#include <string>
+
+#include "platform/core/log.hpp"
+#include "shell/autoplay/scene_player.hpp"
+
+namespace autoplay {
+namespace {
+
+Routine play_main_menu(Player& p) {
+    const std::string scene = p.scene();
+    while (p.scene() == scene) {
+        // The play button bounces in last; it takes touches as soon as it is there.
+        co_await p.until([&] { return p.find("playbutton") != nullptr; }, 10);
+        co_await p.pause(0.5);
+        co_await p.tap("playbutton");
+        co_await p.until([&] { return p.scene() != scene; }, 3);
+    }
+}
+
+Routine play_selection(Player& p) {
+    const std::string scene = p.scene();
+    const std::string button = p.cake + "button";
+    while (p.scene() == scene) {
+        co_await p.until([&] { return p.pressable(button); }, 10);
+        if (p.timed_out()) {
+            engine::log::warn("autoplay: the selection offers no '", button, "'");
+            co_return;
+        }
+        co_await p.press(button);
+        co_await p.until([&] { return p.scene() != scene; }, 3);
+    }
+}
+
+}  // namespace
+
+AUTOPLAY_SCENE("Main MenuE", play_main_menu);
+AUTOPLAY_SCENE("selection", play_selection);
+
+}  // namespace autoplay

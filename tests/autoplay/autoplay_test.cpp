@@ -1,0 +1,63 @@
+// The game playing itself, headless, on the real scenes: the whole doll cake from the splash to
+// twenty bites and home, and the monkey — two minutes of random taps, holds and drags on each
+// scene, after which the scripted player must still finish the scene, with no error logged.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/autoplay/self_play.hpp"
+#include "tests/support/scene_fixture.hpp"
+
+namespace autoplay_test {
+namespace {
+
+using scene_test::GameSceneTest;
+
+class Autoplay : public GameSceneTest {};
+
+TEST_F(Autoplay, MakesAndEatsTheDollCakeFromTheSplashToHome) {
+    autoplay::choose_cake("");
+    open("splash");
+    autoplay::SelfPlayResult r = autoplay::autoplay_cake(a, "doll", 1800);
+    EXPECT_TRUE(r.finished) << "stopped in " << r.last_scene;
+    const std::vector<std::string> want = {
+        "splash",       "Main MenuE",   "selection",    "LoadingScene", "Shop",
+        "mixing",       "LoadingScene", "DollMoulding", "dollbaking",   "dollcakecreaming",
+        "LoadingScene", "dolltoping",   "LoadingScene", "Main MenuE"};
+    EXPECT_EQ(r.scenes, want);
+    EXPECT_EQ(r.error_lines, 0);
+    EXPECT_TRUE(errors().empty()) << errors().front();
+    EXPECT_EQ(GameManager::Instance().selectedShape, 1) << "the selection chose the doll cake";
+    // Twenty bites were taken before home was pressed: the toping scene's player says so by
+    // reaching home at all (home shows only after twenty); the game time stays sane.
+    EXPECT_LT(r.game_s, 900);
+}
+
+// Two simulated minutes of hammering on each scene of the doll cake, then the scene is finished.
+class Monkey : public GameSceneTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Monkey, HammeredSceneCanStillBeFinished) {
+    autoplay::choose_cake("doll");
+    open(GetParam());
+    autoplay::SelfPlayResult r = autoplay::monkey_then_finish(a, 120, 600);
+    EXPECT_GT(r.touches, 100) << "the monkey hardly touched anything";
+    EXPECT_TRUE(r.finished) << GetParam() << " was not finished after the hammering";
+    EXPECT_NE(r.last_scene, GetParam());
+    EXPECT_EQ(r.error_lines, 0);
+    for (const std::string& line : errors()) ADD_FAILURE() << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(DollScenes, Monkey,
+                         ::testing::Values("Main MenuE", "selection", "Shop", "mixing",
+                                           "DollMoulding", "dollbaking", "dollcakecreaming",
+                                           "dolltoping"),
+                         [](const auto& info) {
+                             std::string name;
+                             for (char c : std::string(info.param))
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace autoplay_test

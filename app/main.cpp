@@ -292,7 +292,7 @@ int main(int argc, char** argv) {
     window.record = cl.record;
     window.start = start;
     window.interrupt = &g_interrupted;
-    if (!cl.autoplay.empty()) autoplay::Autoplayer::install(engine, cl.autoplay);
+    if (!cl.autoplay.empty()) autoplay::Autoplayer::install(engine, cl.autoplay).show_finger = true;
     return sdl::run(engine, window);
 #else
     std::cerr << "cakegame: this build has no window backend; run it with --headless" << std::endl;

@@ -6,6 +6,9 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "platform/input/input.hpp"
+#include "platform/physics/camera.hpp"
+#include "platform/render/sprite_renderer.hpp"
 
 namespace autoplay {
 
@@ -15,6 +18,9 @@ namespace {
 constexpr std::array<std::string_view, 4> kEatingScenes = {"dolltoping", "strawberytopping",
                                                            "treetoping", "jellycaketopping"};
 constexpr std::string_view kMenu = "Main MenuE";
+// The shared pointing hand, and where its fingertip is from the picture's middle (world units).
+constexpr const char* kFingerPicture = "common/hand";
+constexpr Vec2 kFingertip{0.09f, 0.8f};
 
 }  // namespace
 
@@ -35,7 +41,32 @@ void Autoplayer::start() {
     begin_scene();
 }
 
+void Autoplayer::place_finger() {
+    engine::Engine& e = engine::Engine::current();
+    engine::Input& input = e.subsystem<engine::Input>();
+    engine::Camera* cam = engine::Camera::main(e);
+    if (!cam) return;
+    if (!finger_) {
+        engine::GameObject& f = e.create_object("autoplay finger");
+        e.dont_destroy_on_load(f);
+        auto& sprite = f.add_component<engine::SpriteRenderer>();
+        sprite.picture = engine::Picture::named(kFingerPicture);
+        sprite.order = 32000;
+        sprite.color = {1, 1, 1, 0.9f};
+        finger_ = &f;
+    }
+    const Vec2 px = input.pointer_position();
+    const Vec3 tip = cam->screen_to_world({px.x, px.y, 0});
+    // The picture's fingertip is above and a little right of its middle; a held finger presses
+    // down a little.
+    const float press = input.pointer_held() ? 0.85f : 1.0f;
+    finger_->transform().set_position(
+        {tip.x - kFingertip.x * press, tip.y - kFingertip.y * press, 0});
+    finger_->transform().set_local_scale({press, press, 1});
+}
+
 void Autoplayer::update() {
+    if (show_finger) place_finger();
     if (engine::Engine::current().active_scene().name != scene_) {
         if (single_scene) {
             if (running_) stop_routine(routine_);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/component.hpp"
+#include "platform/core/handle.hpp"
 #include "platform/core/registry.hpp"
 #include "shell/autoplay/scene_player.hpp"
 
@@ -16,6 +17,9 @@ public:
 
     // The cake to make ("doll", "strawberry", "tree", "jelly").
     std::string cake = "doll";
+    // Shows the finger (a gloved hand whose fingertip is where the touch is), for the demo in the
+    // window, so that an onlooker sees what is touched.
+    bool show_finger = false;
     // Plays only the scene it was started in (the object is the scene's own and goes with it).
     bool single_scene = false;
 
@@ -32,6 +36,7 @@ public:
 
 private:
     void begin_scene();
+    void place_finger();
 
     Player player_{engine::Engine::current()};
     std::string scene_;
@@ -40,6 +45,7 @@ private:
     bool finished_ = false;
     bool eaten_ = false;
     std::vector<std::string> played_;
+    engine::Ref<engine::GameObject> finger_;
 };
 
 }  // namespace autoplay

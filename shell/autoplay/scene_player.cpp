@@ -106,7 +106,31 @@ const std::string& Player::scene() const {
 }
 
 Routine Player::tap(std::string name) {
-    GameObject* o = find(name);
+    co_await tap_object(engine::Ref<GameObject>(find(name)));
+}
+
+bool Player::gate_open() const {
+    GameObject* gate = find("ParentalGate");
+    return gate && gate->active_in_hierarchy();
+}
+
+Routine Player::close_gate() {
+    GameObject* gate = find("ParentalGate");
+    if (!gate) co_return;
+    // The close button sits somewhere under the gate's panel.
+    std::vector<engine::Transform*> open{&gate->transform()};
+    engine::Ref<GameObject> close;
+    while (!open.empty() && !close) {
+        engine::Transform* t = open.back();
+        open.pop_back();
+        if (t->game_object().name() == "close") close = &t->game_object();
+        for (engine::Transform* c : t->children()) open.push_back(c);
+    }
+    co_await tap_object(close);
+}
+
+Routine Player::tap_object(engine::Ref<GameObject> object) {
+    GameObject* o = object.get();
     std::optional<Vec2> px = o ? touch_px(engine_, *o) : std::nullopt;
     if (!px) co_return;
     engine::Input& input = engine_.subsystem<engine::Input>();

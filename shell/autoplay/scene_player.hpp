@@ -62,6 +62,12 @@ public:
     Routine tap(std::string name);
     // Down at a world point, held for `hold_s` (at least one frame), up.
     Routine tap_at(Vec2 world, double hold_s = 0);
+    // Down on this very object, a frame, up, a frame (for objects whose names are not unique).
+    Routine tap_object(engine::Ref<engine::GameObject> object);
+    // An adult's question is on the screen (before anything opens outside the game).
+    bool gate_open() const;
+    // Closes it with its close button, as a child who cannot answer would.
+    Routine close_gate();
     // Presses a UI button the way a finger does (a tap on the middle of its rect).
     Routine press(std::string button);
     // Down on the object, one step per frame in a straight line to the target's touch point (or

@@ -10,6 +10,11 @@ namespace {
 Routine play_main_menu(Player& p) {
     const std::string scene = p.scene();
     while (p.scene() == scene) {
+        if (p.gate_open()) {
+            co_await p.close_gate();
+            co_await p.pause(0.2);
+            continue;
+        }
         // The play button bounces in last; it takes touches as soon as it is there.
         co_await p.until([&] { return p.find("playbutton") != nullptr; }, 10);
         co_await p.pause(0.5);

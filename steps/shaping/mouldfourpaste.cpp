@@ -1,0 +1,3 @@
+#include "steps/shaping/mouldfourpaste.hpp"
+
+ENGINE_REGISTER(mouldfourpaste);

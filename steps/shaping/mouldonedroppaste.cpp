@@ -1,0 +1,3 @@
+#include "steps/shaping/mouldonedroppaste.hpp"
+
+ENGINE_REGISTER(mouldonedroppaste);

@@ -1,0 +1,3 @@
+#include "steps/shaping/mouldthreepaste.hpp"
+
+ENGINE_REGISTER(mouldthreepaste);

@@ -1,0 +1,3 @@
+#include "steps/shaping/mouldtwopastedrop.hpp"
+
+ENGINE_REGISTER(mouldtwopastedrop);

@@ -54,16 +54,43 @@ std::optional<BuildSettings> BuildSettings::parse(std::string_view text, std::st
     if (!doc.is_object()) return fail("expected a JSON object of settings");
     BuildSettings s;
     for (auto& [key, value] : doc.items()) {
-        std::string* text_field = key == "application_id"           ? &s.application_id
-                                  : key == "store_page_pattern"     ? &s.store_page_pattern
-                                  : key == "privacy_policy_address" ? &s.privacy_policy_address
-                                                                    : nullptr;
+        std::string* text_field = key == "application_id"            ? &s.application_id
+                                  : key == "store_page_pattern"      ? &s.store_page_pattern
+                                  : key == "privacy_policy_address"  ? &s.privacy_policy_address
+                                  : key == "house_ads_address"       ? &s.house_ads_address
+                                  : key == "ping_host"               ? &s.ping_host
+                                  : key == "remote_settings_address" ? &s.remote_settings_address
+                                                                     : nullptr;
         if (text_field) {
             if (!value.is_string()) return fail("\"" + key + "\" should be text");
             *text_field = value.get<std::string>();
         } else if (key == "parental_gate") {
             if (!value.is_boolean()) return fail("\"parental_gate\" should be true or false");
             s.parental_gate = value.get<bool>();
+        } else if (key == "simulated_ads") {
+            if (!value.is_object()) return fail("\"simulated_ads\" should be an object");
+            for (auto& [k, v] : value.items()) {
+                double* seconds = k == "banner_ready_s" ? &s.simulated_ads.banner_ready_s
+                                  : k == "interstitial_ready_s"
+                                      ? &s.simulated_ads.interstitial_ready_s
+                                  : k == "rewarded_ready_s" ? &s.simulated_ads.rewarded_ready_s
+                                                            : nullptr;
+                bool* flag = k == "never_ready" ? &s.simulated_ads.never_ready
+                             : k == "fail"      ? &s.simulated_ads.fail
+                                                : nullptr;
+                if (seconds) {
+                    if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 3600)
+                        return fail("\"simulated_ads." + k + "\" should be seconds from 0 to 3600");
+                    *seconds = v.get<double>();
+                } else if (flag) {
+                    if (!v.is_boolean())
+                        return fail("\"simulated_ads." + k + "\" should be true or false");
+                    *flag = v.get<bool>();
+                } else {
+                    engine::log::warn("build settings: unknown key 'simulated_ads.", k,
+                                      "' ignored");
+                }
+            }
         } else {
             engine::log::warn("build settings: unknown key '", key, "' ignored");
         }
@@ -108,6 +135,13 @@ std::optional<fs::path> BuildSettings::find_file(const fs::path& binary, const f
         dir = parent;
     }
     return std::nullopt;
+}
+
+std::string BuildSettings::with_pack(std::string address, const fs::path& pack) {
+    constexpr std::string_view kPack = "{pack}";
+    if (const std::size_t at = address.find(kPack); at != std::string::npos)
+        address.replace(at, kPack.size(), fs::absolute(pack).lexically_normal().string());
+    return address;
 }
 
 const BuildSettings& BuildSettings::current() {

@@ -26,6 +26,30 @@ struct BuildSettings {
     std::string privacy_policy_address;
     // Children's app stores want an adult check before any outside address opens.
     bool parental_gate = true;
+    // The house-ad catalogue's address ("{pack}" stands for the runtime pack's folder). The
+    // shipped default is the bundled sample, read through the same download path as a server's.
+    std::string house_ads_address = "file:{pack}/house-ads/main.plist";
+    // The host the connection check pings, as a numeric address (loopback by default: the
+    // shipped game needs no outside server).
+    std::string ping_host = "127.0.0.1";
+    // Where the remote settings (integers by key) come from; empty for none.
+    std::string remote_settings_address = "file:{pack}/house-ads/remote-settings.json";
+
+    // The built-in simulated mediation service of the desktop and browser builds.
+    struct SimulatedAds {
+        // Seconds after start-up (and after each showing) until each kind is ready.
+        double banner_ready_s = 2;
+        double interstitial_ready_s = 4;
+        double rewarded_ready_s = 6;
+        // Nothing ever becomes ready.
+        bool never_ready = false;
+        // Every load fails (reported through the error event).
+        bool fail = false;
+    };
+    SimulatedAds simulated_ads;
+
+    // `address` with "{pack}" replaced by the pack folder.
+    static std::string with_pack(std::string address, const std::filesystem::path& pack);
 
     // The store page of an application (the game's own or an advertised one); empty, with a log
     // line, when the identifier or the resulting address does not pass the checks of os.

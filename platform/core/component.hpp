@@ -84,8 +84,9 @@ private:
 
     GameObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
-    std::uint64_t order_ = 0;  // creation order
-    std::size_t index_ = 0;    // place in the engine's list
+    std::uint64_t order_ = 0;                                  // creation order
+    std::size_t index_ = 0;                                    // place in the engine's list
+    std::size_t update_index_ = static_cast<std::size_t>(-1);  // place in its update list, if any
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

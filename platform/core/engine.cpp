@@ -53,8 +53,12 @@ Engine::~Engine() {
     g_current = previous_current_;
 }
 
-Engine& Engine::current() { return *g_current; }
-Engine* Engine::current_or_null() { return g_current; }
+Engine& Engine::current() {
+    return *g_current;
+}
+Engine* Engine::current_or_null() {
+    return g_current;
+}
 
 // ---- objects ----
 
@@ -80,7 +84,9 @@ GameObject& Engine::create_object(std::string name, Transform* parent) {
     return *obj;
 }
 
-void Engine::begin_batch() { ++batch_depth_; }
+void Engine::begin_batch() {
+    ++batch_depth_;
+}
 
 void Engine::end_batch() {
     if (batch_depth_ == 0 || --batch_depth_ > 0) return;
@@ -97,8 +103,8 @@ GameObject& Engine::instantiate(GameObject& original, Transform* parent) {
     std::vector<std::pair<const GameObject*, GameObject*>> pairs;
     begin_batch();
     // Copy the tree, keeping the order of children.
-    std::function<GameObject&(const GameObject&, Transform*)> copy = [&](const GameObject& src,
-                                                                         Transform* to) -> GameObject& {
+    std::function<GameObject&(const GameObject&, Transform*)> copy =
+        [&](const GameObject& src, Transform* to) -> GameObject& {
         GameObject& dst = create_object(src.name_, to);
         dst.tag = src.tag;
         dst.active_self_ = src.active_self_;
@@ -161,14 +167,14 @@ void Engine::free_object(GameObject* obj) {
     for (auto& c : obj->components_) {
         if (c->awoken_) c->on_destroy();
         stop_routines_of(*c);
-        if (c->index_ < components_.size() && components_[c->index_] == c.get())
-            components_[c->index_] = nullptr;
+        forget_component(*c);
     }
     if (Transform* p = obj->transform_.parent_)
         std::erase(p->children_, &obj->transform_);
     else if (obj->scene_)
         std::erase(obj->scene_->roots_, &obj->transform_);
-    if (obj->index_ < objects_.size() && objects_[obj->index_] == obj) objects_[obj->index_] = nullptr;
+    if (obj->index_ < objects_.size() && objects_[obj->index_] == obj)
+        objects_[obj->index_] = nullptr;
     --live_objects_;
     delete obj;
 }
@@ -209,7 +215,27 @@ void Engine::on_component_attached(Component& c) {
     c.order_ = next_order_++;
     c.index_ = components_.size();
     components_.push_back(&c);
+    ++live_components_;
+    if (!c.type_ || c.type_->has_update) {
+        c.update_index_ = updatables_.size();
+        updatables_.push_back(&c);
+        ++live_updatables_;
+    }
+}
+
+void Engine::queue_start(Component& c) {
     pending_start_.push_back(Ref<Component>(c));
+}
+
+void Engine::forget_component(Component& c) {
+    if (c.index_ < components_.size() && components_[c.index_] == &c) {
+        components_[c.index_] = nullptr;
+        --live_components_;
+    }
+    if (c.update_index_ < updatables_.size() && updatables_[c.update_index_] == &c) {
+        updatables_[c.update_index_] = nullptr;
+        --live_updatables_;
+    }
 }
 
 void Engine::request_removal(Component& c) {
@@ -228,9 +254,8 @@ void Engine::add_timed_call(Component& c, std::string method, double delay_s, do
                   json_io::object_path(c.owner_), "' has no operation '", method, "'");
         return;
     }
-    timed_calls_.push_back(
-        {Ref<Component>(c), std::move(method), time_.time_s + std::max(0.0, delay_s), interval_s,
-         ++timed_seq_});
+    timed_calls_.push_back({Ref<Component>(c), std::move(method),
+                            time_.time_s + std::max(0.0, delay_s), interval_s, ++timed_seq_});
 }
 
 void Engine::cancel_timed_calls(Component& c, std::string_view method) {
@@ -337,8 +362,7 @@ void Engine::run_routines() {
 // ---- scenes ----
 
 void Engine::load_scene(std::string_view name) {
-    if (pending_scene_)
-        log::debug("load_scene: '", *pending_scene_, "' replaced by '", name, "'");
+    if (pending_scene_) log::debug("load_scene: '", *pending_scene_, "' replaced by '", name, "'");
     pending_scene_ = std::string(name);
 }
 
@@ -351,7 +375,9 @@ void Engine::load_scene(int build_index) {
     load_scene(*name);
 }
 
-void Engine::load_scene_now(std::string_view name) { switch_scene(std::string(name)); }
+void Engine::load_scene_now(std::string_view name) {
+    switch_scene(std::string(name));
+}
 
 void Engine::switch_scene(const std::string& requested) {
     std::optional<std::string> canonical = provider_ ? provider_->resolve(requested) : std::nullopt;
@@ -395,20 +421,17 @@ void Engine::run_starts() {
     pending_start_.clear();
     for (auto& r : pending) {
         Component* c = r.get();
-        if (!c || c->removed_ || c->started_) continue;
-        if (c->live_) {
-            c->started_ = true;
-            c->start();
-        } else {
-            pending_start_.push_back(r);
-        }
+        // One that went dark again before its first frame is queued anew when it comes back.
+        if (!c || c->removed_ || c->started_ || !c->live_) continue;
+        c->started_ = true;
+        c->start();
     }
 }
 
 void Engine::run_updates() {
-    std::size_t n = components_.size();
+    std::size_t n = updatables_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updatables_[i];
         if (c && c->live_ && c->started_) c->update();
     }
 }
@@ -455,11 +478,11 @@ void Engine::end_of_frame() {
             Component* c = r.get();
             if (!c) continue;
             if (c->awoken_) c->on_destroy();
-            if (c->index_ < components_.size() && components_[c->index_] == c)
-                components_[c->index_] = nullptr;
+            forget_component(*c);
             auto& list = c->owner_->components_;
-            auto it = std::find_if(list.begin(), list.end(),
-                                   [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            auto it =
+                std::find_if(list.begin(), list.end(),
+                             [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
             if (it != list.end()) list.erase(it);
         }
         std::vector<Ref<GameObject>> destroys = std::move(destroy_queue_);
@@ -477,19 +500,25 @@ void Engine::end_of_frame() {
 
 void Engine::compact() {
     // Keeps the lists short when many things have come and gone.
-    if (components_.size() > 64) {
-        std::size_t live = 0;
-        for (auto* c : components_) live += c != nullptr;
-        if (live * 2 < components_.size()) {
-            std::vector<Component*> kept;
-            kept.reserve(live);
-            for (auto* c : components_)
-                if (c) {
-                    c->index_ = kept.size();
-                    kept.push_back(c);
-                }
-            components_ = std::move(kept);
-        }
+    if (components_.size() > 64 && live_components_ * 2 < components_.size()) {
+        std::vector<Component*> kept;
+        kept.reserve(live_components_);
+        for (auto* c : components_)
+            if (c) {
+                c->index_ = kept.size();
+                kept.push_back(c);
+            }
+        components_ = std::move(kept);
+    }
+    if (updatables_.size() > 64 && live_updatables_ * 2 < updatables_.size()) {
+        std::vector<Component*> kept;
+        kept.reserve(live_updatables_);
+        for (auto* c : updatables_)
+            if (c) {
+                c->update_index_ = kept.size();
+                kept.push_back(c);
+            }
+        updatables_ = std::move(kept);
     }
     if (objects_.size() > 64 && live_objects_ * 2 < objects_.size()) {
         std::vector<GameObject*> kept;

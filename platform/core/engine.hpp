@@ -188,6 +188,8 @@ public:
     void stop_routines_of(const Component& c);
     void request_removal(Component& c);
     void on_component_attached(Component& c);
+    void forget_component(Component& c);
+    void queue_start(Component& c);
 
 private:
     friend class GameObject;
@@ -227,6 +229,9 @@ private:
     std::vector<GameObject*> objects_;  // owned; creation order; null = freed
     std::size_t live_objects_ = 0;
     std::vector<Component*> components_;  // creation order; null = gone
+    std::size_t live_components_ = 0;
+    std::vector<Component*> updatables_;  // those with an update of their own; creation order
+    std::size_t live_updatables_ = 0;
     std::vector<Ref<Component>> pending_start_;
     std::vector<Ref<GameObject>> destroy_queue_;
     std::vector<Ref<Component>> removal_queue_;
@@ -254,9 +259,17 @@ private:
 };
 
 // Shorthands for the current engine, as the game's components use them.
-inline Engine& engine_now() { return Engine::current(); }
-inline GameObject* find_object(std::string_view name) { return Engine::current().find(name); }
-inline void destroy(GameObject& obj) { Engine::current().destroy(obj); }
-inline Time& game_time() { return Engine::current().time(); }
+inline Engine& engine_now() {
+    return Engine::current();
+}
+inline GameObject* find_object(std::string_view name) {
+    return Engine::current().find(name);
+}
+inline void destroy(GameObject& obj) {
+    Engine::current().destroy(obj);
+}
+inline Time& game_time() {
+    return Engine::current().time();
+}
 
 }  // namespace engine

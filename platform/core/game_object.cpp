@@ -48,6 +48,8 @@ void GameObject::refresh_component(Component& c) {
     bool live = active_in_hierarchy_ && c.enabled_ && !c.removed_;
     if (live == c.live_) return;
     c.live_ = live;
+    // A component starts before its first frame as a live one; until then it waits nowhere.
+    if (live && !c.started_) Engine::current().queue_start(c);
     if (live)
         c.on_enable();
     else
@@ -113,7 +115,9 @@ void Component::cancel_invoke(std::string_view method) {
     if (method.empty()) return;
     Engine::current().cancel_timed_calls(*this, method);
 }
-void Component::cancel_invoke() { Engine::current().cancel_timed_calls(*this, ""); }
+void Component::cancel_invoke() {
+    Engine::current().cancel_timed_calls(*this, "");
+}
 bool Component::is_invoking(std::string_view method) const {
     return Engine::current().has_timed_call(*this, method);
 }
@@ -121,23 +125,29 @@ bool Component::is_invoking(std::string_view method) const {
 RoutineId Component::start_routine(Routine r) {
     return Engine::current().add_routine(*this, std::move(r));
 }
-void Component::stop_routine(RoutineId id) { Engine::current().stop_routine(id); }
-void Component::stop_all_routines() { Engine::current().stop_routines_of(*this); }
+void Component::stop_routine(RoutineId id) {
+    Engine::current().stop_routine(id);
+}
+void Component::stop_all_routines() {
+    Engine::current().stop_routines_of(*this);
+}
 
 bool Component::call(std::string_view method, const Arg& arg) {
     if (!type_) return false;
     const MethodInfo* m = type_->method(method);
     if (!m) return false;
     if (!m->call(*this, arg)) {
-        log::warn("call '", method, "' on ", type_->name, " of '",
-                  json_io::object_path(owner_), "': the argument does not fit");
+        log::warn("call '", method, "' on ", type_->name, " of '", json_io::object_path(owner_),
+                  "': the argument does not fit");
         return false;
     }
     return true;
 }
 
 namespace detail {
-void start_routine_for(Component& c, Routine&& r) { c.start_routine(std::move(r)); }
+void start_routine_for(Component& c, Routine&& r) {
+    c.start_routine(std::move(r));
+}
 }  // namespace detail
 
 }  // namespace engine

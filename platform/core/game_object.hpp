@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Scene objects and their transforms.
 #include <memory>
 #include <string>
@@ -42,6 +43,12 @@ public:
     // World scale, ignoring the shear that rotated parents with uneven scale would add.
     Vec3 lossy_scale() const;
     const Affine& world() const;
+    // Changes whenever the world transform does (moved, turned, scaled, or a parent did), so that
+    // drawing can keep what it built from an unchanged transform.
+    std::uint32_t world_version() const {
+        world();
+        return world_version_;
+    }
 
     Vec3 transform_point(Vec3 local) const { return world().apply(local); }
     Vec3 inverse_transform_point(Vec3 world_point) const;
@@ -75,6 +82,7 @@ private:
     mutable Affine world_{};
     mutable Quat world_rot_{};
     mutable bool dirty_ = true;
+    mutable std::uint32_t world_version_ = 0;
 };
 
 class GameObject : public Referable {
@@ -168,7 +176,9 @@ private:
     bool pending_setup_ = false;  // created inside a batch: hooks wait for its end
 };
 
-inline Transform& Component::transform() const { return owner_->transform(); }
+inline Transform& Component::transform() const {
+    return owner_->transform();
+}
 
 template <class C>
 Component* find_component_of(GameObject& obj) {
@@ -177,7 +187,7 @@ Component* find_component_of(GameObject& obj) {
 
 template <class C>
 void FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>>::write(const Ref<C>& v,
-                                                                                  Json& out) {
+                                                                                   Json& out) {
     if (C* c = v.get())
         json_io::set_string(out, "@" + json_io::object_path(&c->game_object()));
     else

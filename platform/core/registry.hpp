@@ -52,7 +52,7 @@ std::size_t size(const Json& j);
 const Json& at(const Json& j, std::size_t i);
 void set_string(Json& out, std::string_view s);
 void set_null(Json& out);
-void set_array(Json& out);  // an empty array
+void set_array(Json& out);     // an empty array
 Json& push_back(Json& array);  // turns out into an array if it is not one
 std::string dump(const Json& j);
 std::string object_path(const GameObject* obj);  // "root/child" for messages and dumps
@@ -62,12 +62,12 @@ std::string object_path(const GameObject* obj);  // "root/child" for messages an
 template <class T, class Enable = void>
 struct FieldTraits;
 
-#define ENGINE_DECLARE_FIELD_TRAITS(T)                                   \
-    template <>                                                          \
-    struct FieldTraits<T> {                                              \
-        static bool read(T& v, const Json& j, FieldContext& ctx);       \
-        static void write(const T& v, Json& out);                        \
-        static void remap(T&, const CopyMap&) {}                         \
+#define ENGINE_DECLARE_FIELD_TRAITS(T)                            \
+    template <>                                                   \
+    struct FieldTraits<T> {                                       \
+        static bool read(T& v, const Json& j, FieldContext& ctx); \
+        static void write(const T& v, Json& out);                 \
+        static void remap(T&, const CopyMap&) {}                  \
     }
 ENGINE_DECLARE_FIELD_TRAITS(int);
 ENGINE_DECLARE_FIELD_TRAITS(float);
@@ -196,6 +196,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>(const Component&)> clone;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // The type has its own per-frame update (types without one are not visited every frame).
+    bool has_update = true;
 
     const FieldInfo* field(std::string_view n) const;
     const MethodInfo* method(std::string_view n) const;
@@ -211,13 +213,18 @@ bool arg_to(const Arg& a, GameObject*& out);
 template <class A>
 constexpr Arg::Kind arg_kind() {
     using D = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<D, int>) return Arg::Kind::Int;
-    else if constexpr (std::is_same_v<D, float>) return Arg::Kind::Float;
-    else if constexpr (std::is_same_v<D, bool>) return Arg::Kind::Bool;
-    else if constexpr (std::is_same_v<D, std::string>) return Arg::Kind::String;
+    if constexpr (std::is_same_v<D, int>)
+        return Arg::Kind::Int;
+    else if constexpr (std::is_same_v<D, float>)
+        return Arg::Kind::Float;
+    else if constexpr (std::is_same_v<D, bool>)
+        return Arg::Kind::Bool;
+    else if constexpr (std::is_same_v<D, std::string>)
+        return Arg::Kind::String;
     else if constexpr (std::is_same_v<D, GameObject> || std::is_same_v<D, GameObject*>)
         return Arg::Kind::Object;
-    else static_assert(sizeof(A) == 0, "by-name operations take int, float, bool, string or object");
+    else
+        static_assert(sizeof(A) == 0, "by-name operations take int, float, bool, string or object");
 }
 }  // namespace detail
 
@@ -229,26 +236,28 @@ public:
 
     // A field the scene data may set, by name.
     template <class M, class B>
-        requires std::is_base_of_v<B, T>
-    Schema& field(std::string name, M B::*member) {
-        info_.fields.push_back(FieldInfo{
-            .name = std::move(name),
-            .read = [member](Component& c, const Json& j, FieldContext& ctx) {
-                return FieldTraits<M>::read(static_cast<T&>(c).*member, j, ctx);
-            },
-            .write = [member](const Component& c, Json& out) {
-                FieldTraits<M>::write(static_cast<const T&>(c).*member, out);
-            },
-            .remap = [member](Component& c, const CopyMap& map) {
-                FieldTraits<M>::remap(static_cast<T&>(c).*member, map);
-            }});
+    requires std::is_base_of_v<B, T> Schema& field(std::string name, M B::*member) {
+        info_.fields.push_back(
+            FieldInfo{.name = std::move(name),
+                      .read =
+                          [member](Component& c, const Json& j, FieldContext& ctx) {
+                              return FieldTraits<M>::read(static_cast<T&>(c).*member, j, ctx);
+                          },
+                      .write =
+                          [member](const Component& c, Json& out) {
+                              FieldTraits<M>::write(static_cast<const T&>(c).*member, out);
+                          },
+                      .remap =
+                          [member](Component& c, const CopyMap& map) {
+                              FieldTraits<M>::remap(static_cast<T&>(c).*member, map);
+                          }});
         return *this;
     }
 
     // An operation callable by name: void() or void(one argument); a Routine result is started.
     template <class R, class B, class... A>
-        requires std::is_base_of_v<B, T> && (sizeof...(A) <= 1)
-    Schema& method(std::string name, R (B::*fn)(A...)) {
+    requires std::is_base_of_v<B, T> &&
+        (sizeof...(A) <= 1) Schema& method(std::string name, R (B::*fn)(A...)) {
         MethodInfo m{.name = std::move(name)};
         if constexpr (sizeof...(A) == 1) m.arg = (detail::arg_kind<A>(), ...);
         m.call = [fn](Component& c, const Arg& a) -> bool {
@@ -299,13 +308,16 @@ public:
     static bool add(std::string name) {
         TypeInfo& info = make(std::move(name), typeid(T));
         info.create = [] { return std::unique_ptr<Component>(new T()); };
+        // `&T::update` names Component's own (empty) update unless T or a base between overrides
+        // it.
+        info.has_update = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
         info.clone = [](const Component& c) {
             if constexpr (std::is_copy_constructible_v<T>)
                 return std::unique_ptr<Component>(new T(static_cast<const T&>(c)));
             else
                 return std::unique_ptr<Component>(new T());
         };
-        if constexpr (requires(Schema<T>& s) { T::describe(s); }) {
+        if constexpr (requires(Schema<T> & s) { T::describe(s); }) {
             Schema<T> s(info);
             T::describe(s);
         }

@@ -22,6 +22,7 @@ const Affine& Transform::world() const {
             world_rot_ = local_rot;
         }
         dirty_ = false;
+        ++world_version_;
     }
     return world_;
 }
@@ -59,7 +60,9 @@ Vec3 Transform::lossy_scale() const {
     return s;
 }
 
-Vec3 Transform::inverse_transform_point(Vec3 w) const { return world().inverse().apply(w); }
+Vec3 Transform::inverse_transform_point(Vec3 w) const {
+    return world().inverse().apply(w);
+}
 
 std::vector<Transform*>& Transform::sibling_list() const {
     if (parent_) return parent_->children_;
@@ -122,8 +125,12 @@ void Transform::set_sibling_index(int index) {
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, const_cast<Transform*>(this));
 }
-void Transform::set_as_last_sibling() { set_sibling_index(1 << 30); }
-void Transform::set_as_first_sibling() { set_sibling_index(0); }
+void Transform::set_as_last_sibling() {
+    set_sibling_index(1 << 30);
+}
+void Transform::set_as_first_sibling() {
+    set_sibling_index(0);
+}
 
 Transform* Transform::find(std::string_view path) const {
     const Transform* at = this;

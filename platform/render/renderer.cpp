@@ -105,10 +105,21 @@ void Renderer::remove(SpriteRenderer* s) {
     sprites_.remove(s);
 }
 void Renderer::add(SpriteMask* m) {
-    masks_.add(m);
+    m->listed_fixed_ = m->fixed;
+    if (m->fixed) {
+        fixed_masks_.add(m);
+        ++fixed_changes_;
+    } else {
+        masks_.add(m);
+    }
 }
 void Renderer::remove(SpriteMask* m) {
-    masks_.remove(m);
+    if (m->listed_fixed_) {
+        fixed_masks_.remove(m);
+        ++fixed_changes_;
+    } else {
+        masks_.remove(m);
+    }
 }
 void Renderer::add(LineRenderer* l) {
     lines_.add(l);
@@ -217,35 +228,66 @@ void Renderer::gather_sprites() {
     }
 }
 
-void Renderer::gather_masks() {
-    mask_scratch_.clear();
+void Renderer::build_mask_quads(const std::vector<SpriteMask*>& masks, std::vector<MaskQuad>& out,
+                                int& culled) {
+    out.clear();
+    culled = 0;
     bool several_pages = false;
-    for (SpriteMask* mk : masks_.items()) {
+    for (SpriteMask* mk : masks) {
         if (!mk->picture) continue;
-        const AtlasPicture* pic = atlas_.find(mk->picture);
-        if (!pic) continue;
-        const Affine& m = mk->transform().world();
-        float cutoff = std::clamp(mk->alpha_cutoff, 0.0f, 1.0f);
-        std::uint32_t rgba = 0x00FFFFFFu | std::uint32_t(cutoff * 255.0f + 0.5f) << 24;
-        float x0 = -pic->pivot.x * pic->size_world.x, y0 = -pic->pivot.y * pic->size_world.y;
-        MaskQuad mq{pic->page, {}};
-        make_quad(mq.quad, m, x0, y0, x0 + pic->size_world.x, y0 + pic->size_world.y, pic->u0,
-                  pic->v1, pic->u1, pic->v0, rgba);
-        Vec2 lo, hi;
-        quad_bounds(mq.quad, lo, hi);
-        if (!visible(view_, lo, hi)) {
-            ++stats_.masks_culled;
+        SpriteMask::Built& b = mk->built_;
+        const std::uint32_t version = mk->transform().world_version();
+        if (!b.valid || b.world_version != version || b.picture != mk->picture ||
+            b.cutoff != mk->alpha_cutoff) {
+            const AtlasPicture* pic = atlas_.find(mk->picture);
+            if (!pic) {
+                b.valid = false;
+                continue;
+            }
+            const Affine& m = mk->transform().world();
+            float cutoff = std::clamp(mk->alpha_cutoff, 0.0f, 1.0f);
+            std::uint32_t rgba = 0x00FFFFFFu | std::uint32_t(cutoff * 255.0f + 0.5f) << 24;
+            float x0 = -pic->pivot.x * pic->size_world.x, y0 = -pic->pivot.y * pic->size_world.y;
+            make_quad(b.quad, m, x0, y0, x0 + pic->size_world.x, y0 + pic->size_world.y, pic->u0,
+                      pic->v1, pic->u1, pic->v0, rgba);
+            quad_bounds(b.quad, b.lo, b.hi);
+            b.page = pic->page;
+            b.picture = mk->picture;
+            b.cutoff = mk->alpha_cutoff;
+            b.world_version = version;
+            b.valid = true;
+        }
+        if (!visible(view_, b.lo, b.hi)) {
+            ++culled;
             continue;
         }
-        if (!mask_scratch_.empty() && mask_scratch_.back().page != mq.page) several_pages = true;
-        mask_scratch_.push_back(mq);
+        if (!out.empty() && out.back().page != b.page) several_pages = true;
+        out.push_back({b.page, b.quad});
     }
     // Every mask writes the same bit, so their order does not matter: group them by page.
     if (several_pages)
-        std::stable_sort(mask_scratch_.begin(), mask_scratch_.end(),
+        std::stable_sort(out.begin(), out.end(),
                          [](const MaskQuad& a, const MaskQuad& b) { return a.page < b.page; });
+}
+
+void Renderer::gather_masks() {
+    const bool view_same = view_.min == fixed_built_view_.min && view_.max == fixed_built_view_.max;
+    const bool fixed_same = fixed_changes_ == fixed_built_changes_ && view_same;
+    if (!fixed_same) {
+        build_mask_quads(fixed_masks_.items(), fixed_quads_, fixed_culled_);
+        fixed_built_changes_ = fixed_changes_;
+        fixed_built_view_ = view_;
+    }
+    int moving_culled = 0;
+    build_mask_quads(masks_.items(), mask_scratch_, moving_culled);
+    stats_.masks_culled = fixed_culled_ + moving_culled;
+    stats_.masks_drawn = int(fixed_quads_.size() + mask_scratch_.size());
+    // Only fixed masks, and the same ones as last frame: the list from then is still right.
+    if (mask_scratch_.empty() && fixed_same && masks_list_is_fixed_) return;
+    masks_list_.clear();
+    for (const MaskQuad& mq : fixed_quads_) masks_list_.add_quads(mq.page, 0, &mq.quad, 1);
     for (const MaskQuad& mq : mask_scratch_) masks_list_.add_quads(mq.page, 0, &mq.quad, 1);
-    stats_.masks_drawn = int(mask_scratch_.size());
+    masks_list_is_fixed_ = mask_scratch_.empty();
 }
 
 void Renderer::gather_lines() {
@@ -311,7 +353,6 @@ void Renderer::build_frame(int width_px, int height_px) {
     items_.clear();
     scratch_.clear();
     world_.clear();
-    masks_list_.clear();
     screen_.clear();
     needs_stencil_ = false;
     width_px = std::max(1, width_px);

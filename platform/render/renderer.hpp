@@ -132,6 +132,16 @@ private:
     Atlas atlas_;
     SlotList<SpriteRenderer> sprites_;
     SlotList<SpriteMask> masks_;
+    SlotList<SpriteMask> fixed_masks_;
+    // The fixed masks' quads (culled to the view, grouped by page), rebuilt when the set of
+    // fixed masks or the view changes; and whether masks_list_ still holds exactly them.
+    std::vector<MaskQuad> fixed_quads_;
+    int fixed_culled_ = 0;
+    std::uint64_t fixed_changes_ = 0, fixed_built_changes_ = ~std::uint64_t(0);
+    ViewRect fixed_built_view_{};
+    bool masks_list_is_fixed_ = false;
+    void build_mask_quads(const std::vector<SpriteMask*>& masks, std::vector<MaskQuad>& out,
+                          int& culled);
     SlotList<LineRenderer> lines_;
     SlotList<ParticleSystem> particles_;
     SlotList<FrameAnimation> animations_;

@@ -14,7 +14,9 @@ void SpriteMask::on_disable() {
 }
 
 void SpriteMask::describe(Schema<SpriteMask>& s) {
-    s.field("picture", &SpriteMask::picture).field("alpha_cutoff", &SpriteMask::alpha_cutoff);
+    s.field("picture", &SpriteMask::picture)
+        .field("alpha_cutoff", &SpriteMask::alpha_cutoff)
+        .field("fixed", &SpriteMask::fixed);
 }
 
 ENGINE_REGISTER(SpriteMask);

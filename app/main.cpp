@@ -27,8 +27,8 @@
 #include "platform/render/renderer.hpp"
 #include "platform/services/os.hpp"
 #include "platform/tween/tween_system.hpp"
-#include "shell/autoplay/Autoplayer.hpp"
-#include "shell/autoplay/self_play.hpp"
+#include "autoplay/Autoplayer.hpp"
+#include "autoplay/self_play.hpp"
 #include "shell/scene_flow.hpp"
 
 // The window backend (platform/backend/sdl) is linked when the build has SDL.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/autoplay/self_play.hpp"
+#include "autoplay/self_play.hpp"
 #include "tests/support/scene_fixture.hpp"
 
 namespace autoplay_test {

@@ -12,7 +12,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/tween/tween_system.hpp"
-#include "shell/autoplay/self_play.hpp"
+#include "autoplay/self_play.hpp"
 #include "shell/scene_flow.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/tween/ease.hpp"
-#include "shell/autoplay/scene_player.hpp"
+#include "autoplay/scene_player.hpp"
 #include "tests/dollbaking/dollbaking_fixture.hpp"
 
 namespace dollbaking_test {

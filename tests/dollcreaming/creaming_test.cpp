@@ -10,7 +10,7 @@
 #include "platform/render/frame_animation.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "shell/LoadingScene.hpp"
-#include "shell/autoplay/scene_player.hpp"
+#include "autoplay/scene_player.hpp"
 #include "steps/finishing/DrawLine.hpp"
 
 namespace dollcreaming_test {

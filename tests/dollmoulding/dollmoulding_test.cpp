@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/tween/ease.hpp"
-#include "shell/autoplay/scene_player.hpp"
+#include "autoplay/scene_player.hpp"
 #include "tests/dollmoulding/dollmoulding_fixture.hpp"
 
 namespace dollmoulding_test {

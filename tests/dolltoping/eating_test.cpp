@@ -6,8 +6,8 @@
 #include "platform/render/particle_system.hpp"
 #include "platform/render/sprite_mask.hpp"
 #include "shell/LoadingScene.hpp"
-#include "shell/autoplay/scene_player.hpp"
-#include "shell/autoplay/self_play.hpp"
+#include "autoplay/scene_player.hpp"
+#include "autoplay/self_play.hpp"
 #include "steps/finishing/EatRect.hpp"
 #include "tests/dolltoping/dolltoping_fixture.hpp"
 

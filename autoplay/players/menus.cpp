@@ -1,8 +1,8 @@
 // The scripted players of the menus: the main menu's play button and the cake selection.
 #include <string>
 
+#include "autoplay/scene_player.hpp"
 #include "platform/core/log.hpp"
-#include "shell/autoplay/scene_player.hpp"
 
 namespace autoplay {
 namespace {

@@ -1,9 +1,9 @@
-#include "shell/autoplay/self_play.hpp"
+#include "autoplay/self_play.hpp"
 
+#include "autoplay/Autoplayer.hpp"
+#include "autoplay/Monkey.hpp"
 #include "platform/core/log.hpp"
 #include "shell/GameManager.hpp"
-#include "shell/autoplay/Autoplayer.hpp"
-#include "shell/autoplay/Monkey.hpp"
 
 namespace autoplay {
 

@@ -1,4 +1,4 @@
-#include "shell/autoplay/scene_player.hpp"
+#include "autoplay/scene_player.hpp"
 
 #include <algorithm>
 #include <cmath>

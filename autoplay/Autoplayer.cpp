@@ -1,4 +1,4 @@
-#include "shell/autoplay/Autoplayer.hpp"
+#include "autoplay/Autoplayer.hpp"
 
 #include <algorithm>
 #include <array>

@@ -4,10 +4,10 @@
 // still) dragged into the oven; else a tap on the open door whose box is on; else it waits.
 #include <string>
 
+#include "autoplay/scene_player.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/tween/keyed.hpp"
-#include "shell/autoplay/scene_player.hpp"
 
 namespace autoplay {
 namespace {

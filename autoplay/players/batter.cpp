@@ -2,9 +2,9 @@
 // belongs (the cart, the bowl; the flour spoon to the bag first), then the next button.
 #include <string>
 
+#include "autoplay/scene_player.hpp"
 #include "platform/core/log.hpp"
 #include "platform/tween/keyed.hpp"
-#include "shell/autoplay/scene_player.hpp"
 #include "toolkit/step_counters.hpp"
 
 namespace autoplay {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/scene_player.hpp"
 #include "platform/core/log.hpp"
 #include "platform/tween/keyed.hpp"
-#include "shell/autoplay/scene_player.hpp"
 
 namespace autoplay {
 namespace {

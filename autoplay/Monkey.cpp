@@ -1,4 +1,4 @@
-#include "shell/autoplay/Monkey.hpp"
+#include "autoplay/Monkey.hpp"
 
 #include <vector>
 
@@ -27,13 +27,24 @@ Vec2 random_point(Engine& e) {
     return cam->screen_to_world(px).xy();
 }
 
-// Names of the objects a finger can reach now: the active objects with an enabled collider.
+// Names of the objects a finger can reach now: the active objects with an enabled collider whose
+// middle is on the screen (a child cannot touch what is out of view).
 std::vector<std::string> reachable(Engine& e) {
     std::vector<std::string> out;
+    engine::Camera* cam = engine::Camera::main(e);
+    if (!cam) return out;
+    const engine::Screen& s = e.screen();
+    auto on_screen = [&](const GameObject& o, Vec3 local) {
+        const Vec3 px = cam->world_to_screen(o.transform().transform_point(local));
+        return px.x >= 0 && px.y >= 0 && px.x <= float(s.width_px) && px.y <= float(s.height_px);
+    };
     for (engine::BoxCollider* c : e.find_objects_of_type<engine::BoxCollider>())
-        if (c->is_active_and_enabled()) out.push_back(c->game_object().name());
+        if (c->is_active_and_enabled() && on_screen(c->game_object(), c->center))
+            out.push_back(c->game_object().name());
     for (engine::BoxCollider2D* c : e.find_objects_of_type<engine::BoxCollider2D>())
-        if (c->is_active_and_enabled()) out.push_back(c->game_object().name());
+        if (c->is_active_and_enabled() &&
+            on_screen(c->game_object(), {c->offset.x, c->offset.y, 0}))
+            out.push_back(c->game_object().name());
     return out;
 }
 

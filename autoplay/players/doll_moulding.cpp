@@ -2,9 +2,9 @@
 // stands ready in view, the bowl goes onto that mould; once the next button shows, it is pressed.
 #include <string>
 
+#include "autoplay/scene_player.hpp"
 #include "platform/core/log.hpp"
 #include "platform/tween/keyed.hpp"
-#include "shell/autoplay/scene_player.hpp"
 
 namespace autoplay {
 namespace {

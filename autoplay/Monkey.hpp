@@ -6,9 +6,9 @@
 // the whole time is spent on the one scene.
 #include <string>
 
+#include "autoplay/scene_player.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/registry.hpp"
-#include "shell/autoplay/scene_player.hpp"
 
 namespace autoplay {
 

@@ -4,10 +4,10 @@
 // (`--autoplay doll`) and the headless end-to-end run both use it.
 #include <string>
 
+#include "autoplay/scene_player.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/handle.hpp"
 #include "platform/core/registry.hpp"
-#include "shell/autoplay/scene_player.hpp"
 
 namespace autoplay {
 

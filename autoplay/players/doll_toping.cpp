@@ -9,9 +9,9 @@
 #include <iterator>
 #include <string>
 
+#include "autoplay/scene_player.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/sprite_renderer.hpp"
-#include "shell/autoplay/scene_player.hpp"
 
 namespace autoplay {
 namespace {

@@ -178,10 +178,11 @@ Routine Player::drag_path(std::string object, std::vector<Vec2> points, double s
     GameObject* o = find(object);
     std::optional<Vec2> from = o ? touch_px(engine_, *o) : std::nullopt;
     if (!from) co_return;
+    // Held as a checked reference from the start: the object may go while the finger is down.
+    const engine::Ref<GameObject> held(o);
     engine::Input& input = engine_.subsystem<engine::Input>();
     input.pointer_down(*from);
     co_await engine::next_frame();
-    const engine::Ref<GameObject> held(o);
     for (Vec2 p : points) {
         if (!held) break;  // the scene took it away (destroyed)
         if (std::optional<Vec2> px = world_px(engine_, p)) input.pointer_move(*px);

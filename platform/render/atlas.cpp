@@ -94,6 +94,74 @@ void Atlas::load_pack(AssetPack& pack) {
                pack.dir().string());
 }
 
+Picture Atlas::add_runtime(std::string name, RgbaImage image) {
+    if (name.empty()) {
+        log::error("atlas: a runtime picture needs a name; not added");
+        return {};
+    }
+    const Picture picture = Picture::named(name);
+    if (is_runtime(picture)) release_runtime(picture);
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != std::size_t(image.width) * std::size_t(image.height) * 4) {
+        log::error("atlas: runtime picture '", name, "' of ", image.width, "x", image.height,
+                   " has ", image.rgba.size(), " bytes of pixels; not added");
+        return {};
+    }
+    Page p;
+    p.width = image.width;
+    p.height = image.height;
+    p.rgba = std::move(image.rgba);
+    p.runtime_picture = picture.id();
+    int page = -1;
+    if (!free_pages_.empty()) {
+        page = free_pages_.back();
+        free_pages_.pop_back();
+        pages_[std::size_t(page)] = std::move(p);
+    } else {
+        pages_.push_back(std::move(p));
+        page = page_count() - 1;
+    }
+    const Page& placed = pages_[std::size_t(page)];
+    add_picture(picture, page, 0, 0, placed.width, placed.height,
+                {float(placed.width) / kPixelsPerUnit, float(placed.height) / kPixelsPerUnit});
+    if (std::size_t(picture.id()) < reported_.size()) reported_[std::size_t(picture.id())] = false;
+    ++runtime_count_;
+    return picture;
+}
+
+int Atlas::runtime_page_of(Picture picture) const {
+    const AtlasPicture* info = peek(picture);
+    if (!info || info->page < 0 || info->page >= page_count()) return -1;
+    const Page& p = pages_[std::size_t(info->page)];
+    return !p.free && p.runtime_picture == picture.id() ? info->page : -1;
+}
+
+bool Atlas::is_runtime(Picture picture) const {
+    return runtime_page_of(picture) >= 0;
+}
+
+void Atlas::release_runtime(Picture picture) {
+    const int page = runtime_page_of(picture);
+    if (page < 0) {
+        if (picture)
+            log::warn("atlas: '", picture.name(), "' is not a runtime picture; not released");
+        return;
+    }
+    Page& p = pages_[std::size_t(page)];
+    if (p.texture) dead_textures_.push_back(p.texture);
+    p = Page{};
+    p.free = true;
+    free_pages_.push_back(page);
+    table_[std::size_t(picture.id())] = {};
+    --runtime_count_;
+}
+
+void Atlas::collect_gl() {
+    if (dead_textures_.empty()) return;
+    glDeleteTextures(GLsizei(dead_textures_.size()), dead_textures_.data());
+    dead_textures_.clear();
+}
+
 const AtlasPicture* Atlas::peek(Picture picture) const {
     int id = picture.id();
     if (id < 0 || std::size_t(id) >= table_.size() || table_[std::size_t(id)].state != State::Found)
@@ -205,6 +273,7 @@ unsigned Atlas::texture(int page) {
 }
 
 void Atlas::release_gl() {
+    collect_gl();
     for (Page& p : pages_) {
         if (p.texture) glDeleteTextures(1, &p.texture);
         p.texture = 0;

@@ -2,12 +2,19 @@
 // The picture atlas as the renderer sees it: texture pages (from the asset pack or from raw RGBA
 // pixels) uploaded to GL once, and for every picture its page, texture rect, world size and pivot,
 // kept in a flat table indexed by the interned Picture id so that drawing never looks up a string.
+//
+// Runtime pictures (downloaded ones) each have a page of their own, uploaded on first draw like
+// the pack's pages; releasing one frees its pixels and its texture and lets a later runtime
+// picture reuse the page slot, so a slide show that adds and releases pictures forever stays
+// the same size.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/asset_ref.hpp"
 #include "platform/core/math.hpp"
+#include "platform/render/image_file.hpp"
 
 namespace engine {
 
@@ -48,6 +55,21 @@ public:
     // release_gl() (a lost context).
     void load_pack(AssetPack& pack);
 
+    // Pixels of source art per world unit (pictures made at run time get their world size so).
+    static constexpr float kPixelsPerUnit = 128;
+    // Adds a runtime picture named `name` from premultiplied RGBA8 pixels (rows top to bottom) on
+    // a page of its own: world size = pixels / kPixelsPerUnit, pivot in the middle. A runtime
+    // picture of the same name is released first. Returns an empty Picture (with a log line)
+    // when the image is empty or its pixels do not match its size.
+    Picture add_runtime(std::string name, RgbaImage premultiplied);
+    // Frees a runtime picture's pixels and texture; it reads as missing from then on. A picture
+    // that is not a runtime picture is left alone (with a log line).
+    void release_runtime(Picture picture);
+    // Whether the picture is a runtime picture that has not been released.
+    bool is_runtime(Picture picture) const;
+    // Runtime pictures alive now.
+    int runtime_count() const { return runtime_count_; }
+
     // The picture, or nullptr when it has none (reported once per picture) or `picture` is empty.
     const AtlasPicture* find(Picture picture) const {
         int id = picture.id();
@@ -71,6 +93,8 @@ public:
     unsigned texture(int page);
     // Forgets every GL texture (deleting them); pages upload again when next drawn.
     void release_gl();
+    // Deletes the textures of runtime pictures released since the last call.
+    void collect_gl();
 
 private:
     enum class State : std::uint8_t { Unknown, Found };
@@ -85,13 +109,19 @@ private:
         int pack_page = -1;
         unsigned texture = 0;
         bool failed = false;
+        int runtime_picture = -1;  // the Picture id of the runtime picture on it
+        bool free = false;         // a released runtime page, ready for reuse
     };
     void report_missing(Picture picture) const;
+    int runtime_page_of(Picture picture) const;
 
     std::vector<Page> pages_;
     std::vector<Entry> table_;
     mutable std::vector<bool> reported_;  // by picture id
     unsigned white_ = 0;
+    std::vector<unsigned> dead_textures_;  // of released runtime pages, deleted by collect_gl()
+    std::vector<int> free_pages_;          // released runtime page slots
+    int runtime_count_ = 0;
 };
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <ios>
 
 #include <string>
 #include <vector>
@@ -204,8 +206,110 @@ void GlBatcher::draw_list(const DrawList& list, std::uintptr_t base, Atlas& atla
     }
 }
 
+void GlBatcher::draw_mask_batches(const DrawList& list, std::uintptr_t base, Atlas& atlas,
+                                  int& calls) {
+    for (const DrawBatch& b : list.batches) {
+        if (b.count == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, atlas.texture(b.page));
+        set_pointers(base + std::uintptr_t(b.first) * sizeof(DrawQuad));
+        glDrawElements(GL_TRIANGLES, GLsizei(b.count * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++calls;
+    }
+}
+
+// The fixed masks are drawn with the mask shader, the frame's projection and a viewport of the
+// target's size into a colour texture of that size: a texel is set exactly where drawing the
+// quads into the target would have set the stencil, so one quad sampling it does the same.
+bool GlBatcher::bake_fixed(const GlFrame& f, Atlas& atlas) {
+    if (fixed_unusable_) return false;
+    const int w = f.width_px, h = f.height_px;
+    const ViewRect& v = f.world_view;
+    if (fixed_built_ && fixed_built_version_ == f.fixed_version && fixed_width_px_ == w &&
+        fixed_height_px_ == h && fixed_view_.min == v.min && fixed_view_.max == v.max)
+        return true;
+    fixed_built_ = false;
+
+    GLint target = 0;  // the framebuffer the frame draws into: the window's or an offscreen one
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    if (!fixed_texture_ || fixed_width_px_ != w || fixed_height_px_ != h) {
+        GLint largest = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+        if (w > largest || h > largest) {
+            if (!warned_fixed_size_)
+                log::warn("renderer: a ", w, "x", h, " px target is larger than a texture (",
+                          largest, " px); the fixed masks are drawn one by one");
+            warned_fixed_size_ = true;
+            return false;
+        }
+        if (!fixed_texture_) glGenTextures(1, &fixed_texture_);
+        glBindTexture(GL_TEXTURE_2D, fixed_texture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (!fixed_framebuffer_) glGenFramebuffers(1, &fixed_framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, fixed_framebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fixed_texture_,
+                               0);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            log::warn("renderer: no framebuffer for the fixed masks (status 0x", std::hex,
+                      unsigned(status), std::dec, "); they are drawn one by one");
+            glDeleteFramebuffers(1, &fixed_framebuffer_);
+            glDeleteTextures(1, &fixed_texture_);
+            fixed_framebuffer_ = fixed_texture_ = 0;
+            fixed_unusable_ = true;
+            return false;
+        }
+        fixed_width_px_ = w;
+        fixed_height_px_ = h;
+    }
+
+    const DrawList& fixed = *f.fixed_masks;
+    glBindFramebuffer(GL_FRAMEBUFFER, fixed_framebuffer_);
+    glViewport(0, 0, w, h);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    float proj[16];
+    ortho(proj, v);
+    glUseProgram(mask_program_);
+    glUniformMatrix4fv(mask_proj_, 1, GL_FALSE, proj);
+    glUniform1i(mask_tex_, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(fixed.quads.size() * sizeof(DrawQuad)),
+                 fixed.quads.data(), GL_STREAM_DRAW);
+    draw_mask_batches(fixed, 0, atlas, mask_pass_.bake_calls);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+    glViewport(0, 0, w, h);
+
+    // The pixels the quads can touch, a pixel wider for rounding; the texture is clear outside.
+    float lo_x = float(w), lo_y = float(h), hi_x = 0, hi_y = 0;
+    const float sx = float(w) / (v.max.x - v.min.x), sy = float(h) / (v.max.y - v.min.y);
+    for (const DrawQuad& q : fixed.quads)
+        for (const DrawVertex& p : q.v) {
+            const float x = (p.x - v.min.x) * sx, y = (p.y - v.min.y) * sy;
+            lo_x = std::min(lo_x, x), hi_x = std::max(hi_x, x);
+            lo_y = std::min(lo_y, y), hi_y = std::max(hi_y, y);
+        }
+    auto pixel = [](float at, int limit) { return int(std::clamp(at, 0.0f, float(limit))); };
+    fixed_box_px_[0] = pixel(std::floor(lo_x) - 1, w);
+    fixed_box_px_[1] = pixel(std::floor(lo_y) - 1, h);
+    fixed_box_px_[2] = pixel(std::ceil(hi_x) + 1, w);
+    fixed_box_px_[3] = pixel(std::ceil(hi_y) + 1, h);
+    fixed_built_ = true;
+    fixed_built_version_ = f.fixed_version;
+    fixed_view_ = v;
+    return true;
+}
+
 int GlBatcher::submit(const GlFrame& f, Atlas& atlas) {
     int calls = 0;
+    mask_pass_ = {};
     glViewport(0, 0, f.width_px, f.height_px);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -220,42 +324,68 @@ int GlBatcher::submit(const GlFrame& f, Atlas& atlas) {
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (!setup()) return 0;
 
-    const DrawList empty;
-    const DrawList& masks = f.masks ? *f.masks : empty;
-    const DrawList& world = f.world ? *f.world : empty;
-    const DrawList& screen = f.screen ? *f.screen : empty;
-    const std::size_t mask_bytes = masks.quads.size() * sizeof(DrawQuad);
-    const std::size_t world_bytes = world.quads.size() * sizeof(DrawQuad);
-    const std::size_t screen_bytes = screen.quads.size() * sizeof(DrawQuad);
-    const std::size_t total = mask_bytes + world_bytes + screen_bytes;
-
     glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
-    if (total > 0) {
-        // A fresh store each frame, so the driver never waits on the last frame's draws.
-        if (total > vertex_capacity_) vertex_capacity_ = total + total / 2;
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertex_capacity_), nullptr, GL_STREAM_DRAW);
-        if (mask_bytes)
-            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(mask_bytes), masks.quads.data());
-        if (world_bytes)
-            glBufferSubData(GL_ARRAY_BUFFER, GLintptr(mask_bytes), GLsizeiptr(world_bytes),
-                            world.quads.data());
-        if (screen_bytes)
-            glBufferSubData(GL_ARRAY_BUFFER, GLintptr(mask_bytes + world_bytes),
-                            GLsizeiptr(screen_bytes), screen.quads.data());
-    }
     glEnableVertexAttribArray(kPos);
     glEnableVertexAttribArray(kUv);
     glEnableVertexAttribArray(kColor);
     glActiveTexture(GL_TEXTURE0);
 
+    const DrawList empty;
+    const DrawList& masks = f.masks ? *f.masks : empty;
+    const DrawList& fixed = f.fixed_masks ? *f.fixed_masks : empty;
+    const DrawList& world = f.world ? *f.world : empty;
+    const DrawList& screen = f.screen ? *f.screen : empty;
+
+    // The fixed masks as one quad over their picture, or (without one) quad by quad.
+    const bool want_fixed = f.use_stencil && !fixed.quads.empty();
+    const bool fixed_baked = want_fixed && bake_fixed(f, atlas);
+    const bool fixed_as_quads = want_fixed && !fixed_baked;
+    const int* box = fixed_box_px_;
+    const bool draw_baked = fixed_baked && box[2] > box[0] && box[3] > box[1];
+    DrawQuad baked;
+    if (draw_baked) {
+        // Alpha 128 as the cutoff: the picture's texels are 0 or 1.
+        const float iw = 1.0f / float(f.width_px), ih = 1.0f / float(f.height_px);
+        make_quad(baked, Affine{}, float(box[0]), float(box[1]), float(box[2]), float(box[3]),
+                  float(box[0]) * iw, float(box[1]) * ih, float(box[2]) * iw, float(box[3]) * ih,
+                  0x80FFFFFFu);
+    }
+
+    const std::size_t baked_bytes = draw_baked ? sizeof(DrawQuad) : 0;
+    const std::size_t fixed_bytes = fixed_as_quads ? fixed.quads.size() * sizeof(DrawQuad) : 0;
+    const std::size_t mask_bytes = masks.quads.size() * sizeof(DrawQuad);
+    const std::size_t world_bytes = world.quads.size() * sizeof(DrawQuad);
+    const std::size_t screen_bytes = screen.quads.size() * sizeof(DrawQuad);
+    const std::size_t masks_at = baked_bytes + fixed_bytes;
+    const std::size_t world_at = masks_at + mask_bytes;
+    const std::size_t screen_at = world_at + world_bytes;
+    const std::size_t total = screen_at + screen_bytes;
+
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+    if (total > 0) {
+        // A fresh store each frame, so the driver never waits on the last frame's draws.
+        if (total > vertex_capacity_) vertex_capacity_ = total + total / 2;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertex_capacity_), nullptr, GL_STREAM_DRAW);
+        auto put = [](std::size_t at, std::size_t bytes, const void* data) {
+            if (bytes) glBufferSubData(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(bytes), data);
+        };
+        put(0, baked_bytes, &baked);
+        put(baked_bytes, fixed_bytes, fixed.quads.data());
+        put(masks_at, mask_bytes, masks.quads.data());
+        put(world_at, world_bytes, world.quads.data());
+        put(screen_at, screen_bytes, screen.quads.data());
+    }
+
     float proj[16];
     ortho(proj, f.world_view);
+    float px_proj[16];
+    ortho(px_proj, ViewRect{{0, 0}, {float(f.width_px), float(f.height_px)}});
 
     // 1. Masks into the stencil: every mask writes 1, colours untouched.
-    if (f.use_stencil && !masks.batches.empty()) {
+    const bool moving = f.use_stencil && !masks.batches.empty();
+    if (draw_baked || fixed_as_quads || moving) {
         glUseProgram(mask_program_);
-        glUniformMatrix4fv(mask_proj_, 1, GL_FALSE, proj);
         glUniform1i(mask_tex_, 0);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glDisable(GL_BLEND);
@@ -263,12 +393,22 @@ int GlBatcher::submit(const GlFrame& f, Atlas& atlas) {
         glStencilFunc(GL_ALWAYS, 1, 1);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
         stencil_state_ = -1;
-        for (const DrawBatch& b : masks.batches) {
-            if (b.count == 0) continue;
-            glBindTexture(GL_TEXTURE_2D, atlas.texture(b.page));
-            set_pointers(std::uintptr_t(b.first) * sizeof(DrawQuad));
-            glDrawElements(GL_TRIANGLES, GLsizei(b.count * 6), GL_UNSIGNED_SHORT, nullptr);
+        if (draw_baked) {
+            glUniformMatrix4fv(mask_proj_, 1, GL_FALSE, px_proj);
+            glBindTexture(GL_TEXTURE_2D, fixed_texture_);
+            set_pointers(0);
+            glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
             ++calls;
+            ++mask_pass_.stencil_quads;
+        }
+        glUniformMatrix4fv(mask_proj_, 1, GL_FALSE, proj);
+        if (fixed_as_quads) {
+            draw_mask_batches(fixed, baked_bytes, atlas, calls);
+            mask_pass_.stencil_quads += int(fixed.quads.size());
+        }
+        if (moving) {
+            draw_mask_batches(masks, masks_at, atlas, calls);
+            mask_pass_.stencil_quads += int(masks.quads.size());
         }
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
@@ -279,14 +419,12 @@ int GlBatcher::submit(const GlFrame& f, Atlas& atlas) {
     glUniform1i(sprite_tex_, 0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    draw_list(world, mask_bytes, atlas, calls, f.use_stencil);
+    draw_list(world, world_at, atlas, calls, f.use_stencil);
 
     // 3. The screen layers in pixels, masks not applying.
     if (!screen.batches.empty()) {
-        ViewRect px{{0, 0}, {float(f.width_px), float(f.height_px)}};
-        ortho(proj, px);
-        glUniformMatrix4fv(sprite_proj_, 1, GL_FALSE, proj);
-        draw_list(screen, mask_bytes + world_bytes, atlas, calls, false);
+        glUniformMatrix4fv(sprite_proj_, 1, GL_FALSE, px_proj);
+        draw_list(screen, screen_at, atlas, calls, false);
     }
     set_mask_state(0);
     return calls;
@@ -308,6 +446,11 @@ void GlBatcher::release(std::vector<unsigned>& dead) {
     sprite_program_ = mask_program_ = vertex_buffer_ = index_buffer_ = 0;
     vertex_capacity_ = 0;
     made_ = failed_ = false;
+    if (fixed_framebuffer_) glDeleteFramebuffers(1, &fixed_framebuffer_);
+    if (fixed_texture_) glDeleteTextures(1, &fixed_texture_);
+    fixed_framebuffer_ = fixed_texture_ = 0;
+    fixed_width_px_ = fixed_height_px_ = 0;
+    fixed_built_ = fixed_unusable_ = false;
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // The GL half of the renderer: shaders, the one vertex buffer of the frame, the shared quad index
-// buffer, the stencil states of the masks, and the cached buffers of line strips.
+// buffer, the stencil states of the masks, the cached buffers of line strips, and the picture of
+// the fixed masks (drawn into a texture of the target's size when they change, so the stencil
+// pass fills one quad for all of them).
 #include <cstdint>
 
 #include "platform/core/math.hpp"
@@ -17,9 +19,20 @@ struct GlFrame {
     Color background{0, 0, 0, 1};     // straight RGBA
     ViewRect world_view{};            // world rect shown
     const DrawList* masks = nullptr;  // quads whose alpha carries the cutoff
+    // The fixed masks' quads (as `masks`) and a number that changes whenever they do.
+    const DrawList* fixed_masks = nullptr;
+    std::uint64_t fixed_version = 0;
     const DrawList* world = nullptr;
     const DrawList* screen = nullptr;  // in pixels
     bool use_stencil = false;
+};
+
+// What the stencil pass of the last submit drew.
+struct GlMaskPass {
+    // Quads written into the stencil: the fixed masks count as one when their picture is used.
+    int stencil_quads = 0;
+    // Draw calls spent drawing the fixed masks into their picture (0 when it was still good).
+    int bake_calls = 0;
 };
 
 class GlBatcher {
@@ -36,6 +49,8 @@ public:
     void release(std::vector<unsigned>& dead_buffers);
     // The shaders compiled and linked (false after a failure, which is logged once).
     bool ok() const { return !failed_; }
+    // What the last submit's stencil pass drew, for the frame's stats.
+    const GlMaskPass& last_mask_pass() const { return mask_pass_; }
 
 private:
     bool setup();
@@ -43,6 +58,10 @@ private:
     void draw_list(const DrawList& list, std::uintptr_t base_bytes, Atlas& atlas, int& calls,
                    bool stencil_allowed);
     void set_mask_state(std::uint8_t mask);
+    // Brings the fixed masks' picture up to date; false when it cannot be had.
+    bool bake_fixed(const GlFrame& frame, Atlas& atlas);
+    void draw_mask_batches(const DrawList& list, std::uintptr_t base_bytes, Atlas& atlas,
+                           int& calls);
 
     unsigned sprite_program_ = 0, mask_program_ = 0;
     int sprite_proj_ = -1, sprite_tex_ = -1, mask_proj_ = -1, mask_tex_ = -1;
@@ -51,6 +70,18 @@ private:
     bool failed_ = false;
     bool made_ = false;
     int stencil_state_ = -1;
+    GlMaskPass mask_pass_;
+
+    // The fixed masks' picture: colour 1 where they write the stencil, 0 elsewhere, texel for
+    // pixel of the target; what it was drawn from; and the pixel box holding all of it.
+    unsigned fixed_texture_ = 0, fixed_framebuffer_ = 0;
+    int fixed_width_px_ = 0, fixed_height_px_ = 0;
+    ViewRect fixed_view_{};
+    std::uint64_t fixed_built_version_ = 0;
+    bool fixed_built_ = false;
+    bool fixed_unusable_ = false;  // no framebuffer can be made: the quads are drawn each frame
+    bool warned_fixed_size_ = false;
+    int fixed_box_px_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1
 };
 
 }  // namespace engine

@@ -277,17 +277,20 @@ void Renderer::gather_masks() {
         build_mask_quads(fixed_masks_.items(), fixed_quads_, fixed_culled_);
         fixed_built_changes_ = fixed_changes_;
         fixed_built_view_ = view_;
+        fixed_list_.clear();
+        for (const MaskQuad& mq : fixed_quads_) fixed_list_.add_quads(mq.page, 0, &mq.quad, 1);
+        ++fixed_list_version_;
     }
     int moving_culled = 0;
     build_mask_quads(masks_.items(), mask_scratch_, moving_culled);
     stats_.masks_culled = fixed_culled_ + moving_culled;
     stats_.masks_drawn = int(fixed_quads_.size() + mask_scratch_.size());
-    // Only fixed masks, and the same ones as last frame: the list from then is still right.
-    if (mask_scratch_.empty() && fixed_same && masks_list_is_fixed_) return;
     masks_list_.clear();
-    for (const MaskQuad& mq : fixed_quads_) masks_list_.add_quads(mq.page, 0, &mq.quad, 1);
     for (const MaskQuad& mq : mask_scratch_) masks_list_.add_quads(mq.page, 0, &mq.quad, 1);
-    masks_list_is_fixed_ = mask_scratch_.empty();
+    // The fixed masks go into the stencil as one quad over their picture.
+    const int fixed_quads = fixed_quads_.empty() ? 0 : 1;
+    stats_.stencil_quads = fixed_quads + int(mask_scratch_.size());
+    stats_.draw_calls += fixed_quads + int(masks_list_.batches.size());
 }
 
 void Renderer::gather_lines() {
@@ -398,8 +401,7 @@ void Renderer::build_frame(int width_px, int height_px) {
     }
 
     stats_.quads = int(world_.quads.size() + screen_.quads.size());
-    stats_.draw_calls = int(world_.batches.size() + screen_.batches.size()) +
-                        (needs_stencil_ ? int(masks_list_.batches.size()) : 0);
+    stats_.draw_calls += int(world_.batches.size() + screen_.batches.size());
 }
 
 void Renderer::draw_frame(int width_px, int height_px) {
@@ -412,16 +414,21 @@ void Renderer::draw_frame(int width_px, int height_px) {
         glDeleteBuffers(GLsizei(dead_buffers_.size()), dead_buffers_.data());
         dead_buffers_.clear();
     }
+    atlas_.collect_gl();  // textures of released runtime pictures
     GlFrame f;
     f.width_px = std::max(1, width_px);
     f.height_px = std::max(1, height_px);
     f.background = background_;
     f.world_view = view_;
     f.masks = &masks_list_;
+    f.fixed_masks = &fixed_list_;
+    f.fixed_version = fixed_list_version_;
     f.world = &world_;
     f.screen = &screen_;
     f.use_stencil = needs_stencil_;
     stats_.draw_calls = gl_->submit(f, atlas_);
+    stats_.stencil_quads = gl_->last_mask_pass().stencil_quads;
+    stats_.mask_bake_calls = gl_->last_mask_pass().bake_calls;
 }
 
 void Renderer::release_gl() {

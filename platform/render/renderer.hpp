@@ -3,9 +3,10 @@
 // WebGL 1 alike), and runs the frame animations and particle effects in the animation phase.
 //
 // A frame: clear to the camera's background; the sprite masks of the view into the stencil in one
-// batched pass; then every visible sprite, line and particle effect of the view in drawing order
-// (order, then farther first, then older first), as few draw calls as the order allows — one per
-// change of atlas page or mask state; then the screen layers (the UI) in pixels.
+// batched pass (the fixed ones as one quad over a picture of them, made when they change); then
+// every visible sprite, line and particle effect of the view in drawing order (order, then
+// farther first, then older first), as few draw calls as the order allows — one per change of
+// atlas page or mask state; then the screen layers (the UI) in pixels.
 // Drawables join the renderer's lists when enabled and leave when disabled, so inactive things
 // and things outside the view cost next to nothing.
 //
@@ -41,6 +42,11 @@ struct FrameStats {
     int lines_drawn = 0;
     int particles_drawn = 0;
     int quads = 0;
+    // Quads written into the stencil: all the fixed masks together count as one, drawn from
+    // their picture (made when they or the view change).
+    int stencil_quads = 0;
+    // Draw calls that made that picture this frame (draw_frame only; not in draw_calls).
+    int mask_bake_calls = 0;
 };
 
 // Quads in screen pixels (origin bottom-left, y up) that a screen layer adds to the frame.
@@ -133,13 +139,15 @@ private:
     SlotList<SpriteRenderer> sprites_;
     SlotList<SpriteMask> masks_;
     SlotList<SpriteMask> fixed_masks_;
-    // The fixed masks' quads (culled to the view, grouped by page), rebuilt when the set of
-    // fixed masks or the view changes; and whether masks_list_ still holds exactly them.
+    // The fixed masks' quads (culled to the view, grouped by page) and their draw list, rebuilt
+    // when the set of fixed masks or the view changes; fixed_list_version_ counts the rebuilds,
+    // so that the GL side knows when to draw their picture again.
     std::vector<MaskQuad> fixed_quads_;
+    DrawList fixed_list_;
+    std::uint64_t fixed_list_version_ = 0;
     int fixed_culled_ = 0;
     std::uint64_t fixed_changes_ = 0, fixed_built_changes_ = ~std::uint64_t(0);
     ViewRect fixed_built_view_{};
-    bool masks_list_is_fixed_ = false;
     void build_mask_quads(const std::vector<SpriteMask*>& masks, std::vector<MaskQuad>& out,
                           int& culled);
     SlotList<LineRenderer> lines_;
@@ -152,7 +160,7 @@ private:
     std::vector<Item> items_;
     std::vector<DrawQuad> scratch_;
     std::vector<MaskQuad> mask_scratch_;
-    DrawList world_, masks_list_, screen_;
+    DrawList world_, masks_list_, screen_;  // masks_list_: the moving masks
     bool needs_stencil_ = false;
     FrameStats stats_;
     bool warned_no_camera_ = false;

@@ -136,8 +136,13 @@ void EatRect::Cover::draw(Bite& b) {
     GameObject* o = b.bite.get();
     if (!o || o->get_component<engine::SpriteMask>()) return;
     auto& m = o->add_component<engine::SpriteMask>();
+    // A bite never moves: listed as fixed, it costs nothing per frame. The renderer reads the
+    // flag when the mask is switched on, so it is switched on again with the flag set.
+    m.set_enabled(false);
     m.picture = b.picture;
     m.alpha_cutoff = b.alpha_cutoff;
+    m.fixed = true;
+    m.set_enabled(true);
 }
 
 void EatRect::Cover::resync(const GameObject& container) {

@@ -65,6 +65,7 @@ Monkey& Monkey::install(Engine& engine, double seconds, std::string scene) {
 
 void Monkey::start() {
     Engine& e = Engine::current();
+    player_.clear_overlays_first = false;
     if (scene.empty()) scene = e.active_scene().name;
     end_s_ = e.time().time_s + seconds;
     start_routine(hammer());

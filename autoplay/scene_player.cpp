@@ -109,6 +109,65 @@ Routine Player::tap(std::string name) {
     co_await tap_object(engine::Ref<GameObject>(find(name)));
 }
 
+namespace {
+
+// What can lie over the game, and the name of its close control somewhere under it.
+struct Overlay {
+    const char* root;
+    const char* close;
+};
+constexpr Overlay kOverlays[] = {
+    {"ParentalGate", "close"},           {"SimulatedInterstitial", "close"},
+    {"SimulatedRewardedVideo", "close"}, {"houseinterstitial", "closeinterstitial"},
+    {"rateUsDB", "closerate"},
+};
+
+// The active descendant of that name (the root included), or nullptr.
+GameObject* active_descendant(GameObject& root, std::string_view name) {
+    std::vector<engine::Transform*> open{&root.transform()};
+    while (!open.empty()) {
+        engine::Transform* t = open.back();
+        open.pop_back();
+        GameObject& o = t->game_object();
+        if (!o.active_in_hierarchy()) continue;
+        if (o.name() == name) return &o;
+        for (engine::Transform* c : t->children()) open.push_back(c);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool Player::overlay_open() const {
+    for (const Overlay& o : kOverlays)
+        if (GameObject* root = find(o.root); root && root->active_in_hierarchy()) return true;
+    return false;
+}
+
+Routine Player::clear_overlays(double max_s) {
+    const double end_s = engine_.time().time_s + max_s;
+    while (overlay_open() && engine_.time().time_s < end_s) {
+        engine::Ref<GameObject> close;
+        for (const Overlay& o : kOverlays)
+            if (GameObject* root = find(o.root); root && root->active_in_hierarchy())
+                if (GameObject* x = active_descendant(*root, o.close)) {
+                    close = x;
+                    break;
+                }
+        if (close) {
+            // Straight to the pointer: this is not a gesture of the scene's own.
+            GameObject* x = close.get();
+            if (std::optional<Vec2> px = touch_px(engine_, *x)) {
+                engine::Input& input = engine_.subsystem<engine::Input>();
+                input.pointer_down(*px);
+                co_await engine::next_frame();
+                input.pointer_up();
+            }
+        }
+        co_await engine::next_frame();  // an ad's close button comes after its countdown
+    }
+}
+
 bool Player::gate_open() const {
     GameObject* gate = find("ParentalGate");
     return gate && gate->active_in_hierarchy();
@@ -130,6 +189,7 @@ Routine Player::close_gate() {
 }
 
 Routine Player::tap_object(engine::Ref<GameObject> object) {
+    if (clear_overlays_first && overlay_open()) co_await clear_overlays();
     GameObject* o = object.get();
     std::optional<Vec2> px = o ? touch_px(engine_, *o) : std::nullopt;
     if (!px) co_return;
@@ -141,6 +201,7 @@ Routine Player::tap_object(engine::Ref<GameObject> object) {
 }
 
 Routine Player::tap_at(Vec2 world, double hold_s) {
+    if (clear_overlays_first && overlay_open()) co_await clear_overlays();
     std::optional<Vec2> px = world_px(engine_, world);
     if (!px) co_return;
     engine::Input& input = engine_.subsystem<engine::Input>();
@@ -175,6 +236,7 @@ Routine Player::drag_to(std::string object, Vec2 to_world, double seconds) {
 }
 
 Routine Player::drag_path(std::string object, std::vector<Vec2> points, double step_s) {
+    if (clear_overlays_first && overlay_open()) co_await clear_overlays();
     GameObject* o = find(object);
     std::optional<Vec2> from = o ? touch_px(engine_, *o) : std::nullopt;
     if (!from) co_return;
@@ -196,6 +258,7 @@ Routine Player::drag_path(std::string object, std::vector<Vec2> points, double s
 }
 
 Routine Player::swipe(Vec2 from_world, Vec2 to_world, double seconds) {
+    if (clear_overlays_first && overlay_open()) co_await clear_overlays();
     std::optional<Vec2> from = world_px(engine_, from_world);
     std::optional<Vec2> to = world_px(engine_, to_world);
     if (!from || !to) co_return;

@@ -68,6 +68,15 @@ public:
     bool gate_open() const;
     // Closes it with its close button, as a child who cannot answer would.
     Routine close_gate();
+    // Something lies over the game and takes the touches: the adult's question, an ad (the
+    // house interstitial, the ad service's interstitial or video), the rate-us dialog.
+    bool overlay_open() const;
+    // Closes what lies over the game with its close button (waiting for an ad's countdown), as a
+    // child would; gives up after `max_s`.
+    Routine clear_overlays(double max_s = 15);
+    // Every gesture first clears what lies over the game (off for the monkey, which hammers
+    // whatever is on the screen).
+    bool clear_overlays_first = true;
     // Presses a UI button the way a finger does (a tap on the middle of its rect).
     Routine press(std::string button);
     // Down on the object, one step per frame in a straight line to the target's touch point (or

@@ -24,15 +24,19 @@ void choose_cake(const std::string& cake) {
 }
 
 SelfPlayResult autoplay_cake(engine::Automation& a, const std::string& cake, double max_s,
-                             const std::atomic<bool>* interrupt) {
+                             const std::atomic<bool>* interrupt,
+                             const std::function<void()>& each_frame) {
     engine::Engine& e = a.engine();
     const unsigned long long errors_before = engine::log::errors_written();
     const double start_s = e.time().time_s;
     Autoplayer& player = Autoplayer::install(e, cake);
     const engine::Ref<Autoplayer> alive(player);
     SelfPlayResult r;
-    while (alive && !alive->finished() && e.time().time_s - start_s < max_s && !stop(a, interrupt))
+    while (alive && !alive->finished() && e.time().time_s - start_s < max_s &&
+           !stop(a, interrupt)) {
         a.step();
+        if (each_frame) each_frame();
+    }
     r.finished = alive && alive->finished();
     if (alive) r.scenes = alive->played();
     r.game_s = e.time().time_s - start_s;

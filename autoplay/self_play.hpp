@@ -2,6 +2,7 @@
 // Running the game by itself without a window: the whole cake (`--autoplay`) and the monkey
 // (`--monkey`). The app and the tests call the same functions.
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,10 @@ struct SelfPlayResult {
 
 // Plays `cake` from the current scene until it is eaten and the menu is back, or `max_s` of game
 // time have passed (or the interrupt flag is set).
+// `each_frame`, when given, runs after every frame (e.g. to take pictures of the run).
 SelfPlayResult autoplay_cake(engine::Automation& a, const std::string& cake, double max_s = 3600,
-                             const std::atomic<bool>* interrupt = nullptr);
+                             const std::atomic<bool>* interrupt = nullptr,
+                             const std::function<void()>& each_frame = {});
 
 // Hammers the current scene for `monkey_s` of game time, then lets its scripted player finish it
 // (within `finish_s`). The game's choices are those of a doll cake (as the selection writes

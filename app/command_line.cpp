@@ -47,6 +47,8 @@ std::string help_text() {
            "  --autoplay CAKE        play the cake (doll) from the splash to twenty bites and\n"
            "                         home, through the same touches a child makes; headless:\n"
            "                         ends there (status 0 when the cake was made and eaten)\n"
+           "  --shots DIR            headless --autoplay: save a picture of the game every 2\n"
+           "                         seconds of game time and at every new scene into DIR\n"
            "  --monkey SECONDS       headless: random taps, holds and drags on the scene for\n"
            "                         that many game seconds, then a scripted player finishes\n"
            "                         the scene (status 0 when it did, with no error logged)\n"
@@ -138,7 +140,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
             if (!n) return fail("--seed needs a whole number, not '" + std::string(v) + "'");
             cl.seed = *n;
         } else if (name == "--record" || name == "--replay" || name == "--assets" ||
-                   name == "--scenes" || name == "--screenshot") {
+                   name == "--scenes" || name == "--screenshot" || name == "--shots") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) return fail(std::string(name) + " needs a path");
             std::filesystem::path p(v);
@@ -150,6 +152,8 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
                 cl.assets = p;
             else if (name == "--scenes")
                 cl.scenes = p;
+            else if (name == "--shots")
+                cl.shots = p;
             else
                 cl.screenshot = p;
         } else if (name == "--scene") {
@@ -184,6 +188,8 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     if (!cl.headless && (!cl.script.empty() || !cl.replay.empty()))
         return fail("--script and --replay run only with --headless");
     if (cl.monkey_s && !cl.headless) return fail("--monkey runs only with --headless");
+    if (!cl.shots.empty() && (!cl.headless || cl.autoplay.empty()))
+        return fail("--shots goes with --headless --autoplay");
     if (cl.monkey_s && !cl.autoplay.empty())
         return fail("--monkey and --autoplay exclude each other");
     if ((cl.monkey_s || !cl.autoplay.empty()) && (!cl.script.empty() || !cl.replay.empty()))

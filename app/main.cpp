@@ -1,10 +1,13 @@
 // cakegame: parses the command line, sets up the engine (data, settings, seed, first scene) and
 // hands it to a backend: headless (scripts, replays, fast-forward) or the window.
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -13,6 +16,8 @@
 #include <utility>
 
 #include "app/command_line.hpp"
+#include "autoplay/Autoplayer.hpp"
+#include "autoplay/self_play.hpp"
 #include "platform/assets/pack.hpp"
 #include "platform/assets/scene_loader.hpp"
 #include "platform/audio/audio_mixer.hpp"
@@ -27,8 +32,6 @@
 #include "platform/render/renderer.hpp"
 #include "platform/services/os.hpp"
 #include "platform/tween/tween_system.hpp"
-#include "autoplay/Autoplayer.hpp"
-#include "autoplay/self_play.hpp"
 #include "shell/scene_flow.hpp"
 
 // The window backend (platform/backend/sdl) is linked when the build has SDL.
@@ -117,7 +120,30 @@ int play_by_itself(engine::Engine& engine, const cake::CommandLine& cl, double f
                                  : std::string("could not finish it"))
                   << "\n";
     } else {
-        r = autoplay::autoplay_cake(a, cl.autoplay, cl.after_s.value_or(3600), &g_interrupted);
+        // Pictures of the run: every 2 s of game time and whenever a new scene has begun.
+        std::function<void()> shoot;
+        int shot = 0;
+        double next_shot_s = 0;
+        std::string last_scene;
+        if (!cl.shots.empty()) {
+            std::error_code ec;
+            fs::create_directories(cl.shots, ec);
+            shoot = [&] {
+                const double now = engine.time().time_s;
+                const std::string& scene = engine.active_scene().name;
+                if (now + 1e-9 < next_shot_s && scene == last_scene) return;
+                char name[32];
+                std::snprintf(name, sizeof name, "%04d-", ++shot);
+                std::string file_scene = scene;
+                for (char& c : file_scene)
+                    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                take_screenshot(engine, cl.shots / (name + file_scene + ".png"));
+                next_shot_s = now + 2;
+                last_scene = scene;
+            };
+        }
+        r = autoplay::autoplay_cake(a, cl.autoplay, cl.after_s.value_or(3600), &g_interrupted,
+                                    shoot);
         std::cout << "autoplay " << cl.autoplay << ": ";
         for (std::size_t i = 0; i < r.scenes.size(); ++i)
             std::cout << (i ? " > " : "") << r.scenes[i];

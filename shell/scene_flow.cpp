@@ -91,8 +91,20 @@ float requested_camera_aspect() {
     return g_requested_aspect;
 }
 
+namespace {
+std::filesystem::path& started_pack() {
+    static std::filesystem::path p;
+    return p;
+}
+}  // namespace
+
+const std::filesystem::path& pack_folder() {
+    return started_pack();
+}
+
 void install(engine::Engine& engine, const std::filesystem::path& binary,
              const std::filesystem::path& pack) {
+    started_pack() = pack;
     engine.set_fallback_scene(std::string(kMainMenuScene));
     if (std::optional<std::filesystem::path> file = BuildSettings::find_file(binary, pack)) {
         if (std::optional<BuildSettings> s = BuildSettings::load_file(*file)) {

@@ -49,6 +49,9 @@ float requested_camera_aspect();
 // Start-up of the shell, called by main once the engine has its scene provider: unknown scene
 // names lead to "Main MenuE", and the build settings are read from config/build-settings.json
 // (found next to the pack or above the binary; the defaults stay when there is none).
+// The runtime pack the game started with (as given to install; empty before).
+const std::filesystem::path& pack_folder();
+
 void install(engine::Engine& engine, const std::filesystem::path& binary,
              const std::filesystem::path& pack);
 

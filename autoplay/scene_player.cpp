@@ -274,6 +274,19 @@ Routine Player::swipe(Vec2 from_world, Vec2 to_world, double seconds) {
     co_await engine::next_frame();
 }
 
+Routine Player::leave_by(std::string button) {
+    const std::string from = scene();
+    co_await press(std::move(button));
+    co_await until([this, &from] { return scene() != from; }, 2);
+}
+
+bool Player::too_long(double started_s, double limit_s) const {
+    if (engine_.time().time_s - started_s <= limit_s) return false;
+    engine::log::warn("autoplay: ", scene(), " was not finished in ", limit_s,
+                      " s; the player gives up");
+    return true;
+}
+
 Routine Player::until(std::function<bool()> pred, double max_s) {
     timed_out_ = false;
     const double end_s = engine_.time().time_s + max_s;

@@ -88,7 +88,13 @@ public:
     // Down on the object, then through the world points one after another, `step_s` apart, up.
     Routine drag_path(std::string object, std::vector<Vec2> points, double step_s = 1.0 / 30);
 
+    // Presses the button that leaves the scene and waits (up to 2 s) for the next scene.
+    Routine leave_by(std::string button);
+
     // ---- time ----
+    // True, with a warning, once the scene has been played for longer than `limit_s` since
+    // `started_s` (the player then gives up rather than play on for ever).
+    bool too_long(double started_s, double limit_s) const;
     // Runs frames until pred holds (checked every frame) or max_s of game time have passed; then
     // `timed_out()` tells which.
     Routine until(std::function<bool()> pred, double max_s = 30);

@@ -26,8 +26,7 @@ Routine play_shop(Player& p) {
     const std::string scene = p.scene();
     while (p.scene() == scene) {
         if (p.pressable("nextbuton")) {
-            co_await p.press("nextbuton");
-            co_await p.until([&] { return p.scene() != scene; }, 2);
+            co_await p.leave_by("nextbuton");
             continue;
         }
         const int n = StepCounters::shop_itemcounter;
@@ -45,8 +44,7 @@ Routine play_mixing(Player& p) {
     const std::string scene = p.scene();
     while (p.scene() == scene) {
         if (p.pressable("nextbutton")) {
-            co_await p.press("nextbutton");
-            co_await p.until([&] { return p.scene() != scene; }, 2);
+            co_await p.leave_by("nextbutton");
             continue;
         }
         const int n = StepCounters::mixing_counter;

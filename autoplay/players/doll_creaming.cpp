@@ -91,16 +91,11 @@ std::vector<Vec2> zig_zag(const Player& p, const Tool& t) {
 
 Routine play_doll_creaming(Player& p) {
     const std::string scene = p.scene();
-    const double give_up = p.engine().time().time_s + kGiveUp_s;
+    const double started = p.engine().time().time_s;
     while (p.scene() == scene) {
-        if (p.engine().time().time_s > give_up) {
-            engine::log::warn("autoplay: ", scene, " was not finished in ", kGiveUp_s,
-                              " s; the player gives up");
-            co_return;
-        }
+        if (p.too_long(started, kGiveUp_s)) co_return;
         if (p.pressable("nextbutton")) {
-            co_await p.press("nextbutton");
-            co_await p.until([&] { return p.scene() != scene; }, 2);
+            co_await p.leave_by("nextbutton");
             continue;
         }
         bool moved = false;

@@ -123,8 +123,7 @@ Routine decorate(Player& p) {
 
 Routine eat(Player& p, int& turn) {
     if (p.pressable("home")) {
-        co_await p.press("home");
-        co_await p.until([&] { return p.scene() != kScene; }, 2);
+        co_await p.leave_by("home");
         co_return;
     }
     if (bites(p) > 2 * kEndButtonsAt && p.pressable("eateagian")) {
@@ -141,14 +140,10 @@ Routine eat(Player& p, int& turn) {
 }
 
 Routine play_doll_toping(Player& p) {
-    const double give_up = p.engine().time().time_s + kGiveUp_s;
+    const double started = p.engine().time().time_s;
     int turn = 0;
     while (p.scene() == kScene) {
-        if (p.engine().time().time_s > give_up) {
-            engine::log::warn("autoplay: ", kScene, " was not finished in ", kGiveUp_s,
-                              " s; the player gives up");
-            co_return;
-        }
+        if (p.too_long(started, kGiveUp_s)) co_return;
         if (eating(p))
             co_await eat(p, turn);
         else

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <ios>
+#include <limits>
 
 #include <string>
 #include <vector>
@@ -175,26 +176,43 @@ void GlBatcher::set_mask_state(std::uint8_t mask) {
     glStencilFunc(mask == 1 ? GL_EQUAL : GL_NOTEQUAL, 1, 1);
 }
 
+std::size_t GlBatcher::bind_strip(LineRenderer& line) {
+    const std::vector<DrawVertex>& strip = line.strip();
+    if (strip.size() < 4) return 0;
+    auto& gpu = line.gpu_;
+    if (!gpu.buffer) glGenBuffers(1, &gpu.buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.buffer);
+    if (gpu.version != line.strip_version()) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(strip.size() * sizeof(DrawVertex)), strip.data(),
+                     GL_STATIC_DRAW);
+        gpu.version = line.strip_version();
+    }
+    return strip.size();
+}
+
 void GlBatcher::draw_list(const DrawList& list, std::uintptr_t base, Atlas& atlas, int& calls,
-                          bool stencil_allowed) {
+                          bool stencil_allowed, const std::vector<int>* piles,
+                          std::uintptr_t pile_base) {
     for (const DrawBatch& b : list.batches) {
         set_mask_state(stencil_allowed ? b.mask : 0);
         if (b.kind == DrawBatch::Kind::Strip) {
-            LineRenderer& line = *b.line;
-            const std::vector<DrawVertex>& strip = line.strip();
-            if (strip.size() < 4) continue;
-            auto& gpu = line.gpu_;
-            if (!gpu.buffer) glGenBuffers(1, &gpu.buffer);
-            glBindBuffer(GL_ARRAY_BUFFER, gpu.buffer);
-            if (gpu.version != line.strip_version()) {
-                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(strip.size() * sizeof(DrawVertex)),
-                             strip.data(), GL_STATIC_DRAW);
-                gpu.version = line.strip_version();
+            const std::size_t at = std::size_t(&b - list.batches.data());
+            if (piles && at < piles->size() && (*piles)[at] == kInPicture) continue;
+            if (piles && at < piles->size() && (*piles)[at] >= 0) {
+                // A settled pile: one quad of its picture.
+                glBindTexture(GL_TEXTURE_2D, b.line->gpu_.texture);
+                set_pointers(pile_base + std::uintptr_t((*piles)[at]) * sizeof(DrawQuad));
+                glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+                ++calls;
+                continue;
             }
-            glBindTexture(GL_TEXTURE_2D, atlas.texture(Atlas::kWhitePage));
-            set_pointers(0);
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(strip.size()));
-            ++calls;
+            const std::size_t n = bind_strip(*b.line);
+            if (n >= 4) {
+                glBindTexture(GL_TEXTURE_2D, atlas.texture(Atlas::kWhitePage));
+                set_pointers(0);
+                glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(n));
+                ++calls;
+            }
             glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
             continue;
         }
@@ -307,6 +325,127 @@ bool GlBatcher::bake_fixed(const GlFrame& f, Atlas& atlas) {
     return true;
 }
 
+// A pile's strips are drawn with the sprite shader, the frame's projection and a viewport of the
+// target's size, premultiplied "over" onto a clear texture of that size. "Over" is associative,
+// so drawing that picture "over" the frame gives what drawing the strips one after the other
+// would have, but for the rounding of the picture's 8-bit texels (1 per channel at most where
+// translucent strokes overlap). The quad is drawn with the pile's mask state, so the stencil
+// cuts it just as it cut the strips. Piles next to each other in the drawing order with one mask
+// state share a picture: nothing is drawn between them, so "over" holds for them together.
+bool GlBatcher::bake_piles(const DrawBatch* run, std::size_t count, const GlFrame& f, Atlas& atlas,
+                           DrawQuad& quad) {
+    if (piles_unusable_) return false;
+    const int w = f.width_px, h = f.height_px;
+    const ViewRect& v = f.world_view;
+    auto& gpu = run[0].line->gpu_;
+    // What the picture shows: which lines, at which strip versions (unique across lines).
+    Vec2 lo{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    Vec2 hi = lo * -1.0f;
+    std::uint64_t key = 1469598103934665603ull;
+    bool any = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        LineRenderer& line = *run[i].line;
+        Vec2 a, b;
+        if (!line.bounds(a, b)) continue;  // also joins the pile's strips
+        any = true;
+        lo = {std::min(lo.x, a.x), std::min(lo.y, a.y)};
+        hi = {std::max(hi.x, b.x), std::max(hi.y, b.y)};
+        key = (key ^ line.strip_version()) * 1099511628211ull;
+        key = (key ^ std::uint64_t(reinterpret_cast<std::uintptr_t>(&line))) * 1099511628211ull;
+    }
+    if (!any) return false;
+    const bool fresh = gpu.texture && gpu.baked_version == key && gpu.width_px == w &&
+                       gpu.height_px == h && gpu.baked_view.min == v.min &&
+                       gpu.baked_view.max == v.max;
+    if (!fresh) {
+        GLint target = 0;  // the framebuffer the frame draws into
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+        if (!gpu.texture || gpu.width_px != w || gpu.height_px != h) {
+            GLint largest = 0;
+            glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+            if (w > largest || h > largest) {
+                if (!warned_pile_size_)
+                    log::warn("renderer: a ", w, "x", h, " px target is larger than a texture (",
+                              largest, " px); line piles are drawn as strips");
+                warned_pile_size_ = true;
+                return false;
+            }
+            if (!gpu.texture) glGenTextures(1, &gpu.texture);
+            glBindTexture(GL_TEXTURE_2D, gpu.texture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            if (!gpu.framebuffer) glGenFramebuffers(1, &gpu.framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu.texture,
+                                   0);
+            const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+            if (status != GL_FRAMEBUFFER_COMPLETE) {
+                log::warn("renderer: no framebuffer for a line pile (status 0x", std::hex,
+                          unsigned(status), std::dec, "); piles are drawn as strips");
+                glDeleteFramebuffers(1, &gpu.framebuffer);
+                glDeleteTextures(1, &gpu.texture);
+                gpu.framebuffer = gpu.texture = 0;
+                gpu.width_px = gpu.height_px = 0;
+                piles_unusable_ = true;
+                return false;
+            }
+            gpu.width_px = w;
+            gpu.height_px = h;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffer);
+        glViewport(0, 0, w, h);
+        glDisable(GL_STENCIL_TEST);
+        stencil_state_ = 0;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        float proj[16];
+        ortho(proj, v);
+        glUseProgram(sprite_program_);
+        glUniformMatrix4fv(sprite_proj_, 1, GL_FALSE, proj);
+        glUniform1i(sprite_tex_, 0);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindTexture(GL_TEXTURE_2D, atlas.texture(Atlas::kWhitePage));
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t n = bind_strip(*run[i].line);
+            if (n < 4) continue;
+            set_pointers(0);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(n));
+            ++mask_pass_.pile_bake_calls;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+        glViewport(0, 0, w, h);
+
+        // The pixels the strips can touch, a pixel wider for rounding; the texture is clear
+        // outside.
+        const float sx = float(w) / (v.max.x - v.min.x), sy = float(h) / (v.max.y - v.min.y);
+        auto pixel = [](float at, int limit) { return int(std::clamp(at, 0.0f, float(limit))); };
+        gpu.box_px[0] = pixel(std::floor((lo.x - v.min.x) * sx) - 1, w);
+        gpu.box_px[1] = pixel(std::floor((lo.y - v.min.y) * sy) - 1, h);
+        gpu.box_px[2] = pixel(std::ceil((hi.x - v.min.x) * sx) + 1, w);
+        gpu.box_px[3] = pixel(std::ceil((hi.y - v.min.y) * sy) + 1, h);
+        gpu.baked_version = key;
+        gpu.baked_view = v;
+    }
+    const int* box = gpu.box_px;
+    if (box[2] <= box[0] || box[3] <= box[1]) return false;
+    // The quad in world units, so that it goes with the frame's projection; its texels fall on
+    // the pixels they were drawn for (nearest filtering).
+    const float ux = (v.max.x - v.min.x) / float(w), uy = (v.max.y - v.min.y) / float(h);
+    const float iw = 1.0f / float(w), ih = 1.0f / float(h);
+    make_quad(quad, Affine{}, v.min.x + float(box[0]) * ux, v.min.y + float(box[1]) * uy,
+              v.min.x + float(box[2]) * ux, v.min.y + float(box[3]) * uy, float(box[0]) * iw,
+              float(box[1]) * ih, float(box[2]) * iw, float(box[3]) * ih, 0xFFFFFFFFu);
+    ++mask_pass_.piles_baked;
+    return true;
+}
+
 int GlBatcher::submit(const GlFrame& f, Atlas& atlas) {
     int calls = 0;
     mask_pass_ = {};
@@ -352,6 +491,27 @@ int GlBatcher::submit(const GlFrame& f, Atlas& atlas) {
                   0x80FFFFFFu);
     }
 
+    // The settled piles as one quad each of their picture, or (without one) as strips.
+    pile_quad_of_.assign(world.batches.size(), -1);
+    pile_quads_.clear();
+    auto settled = [&world](std::size_t i, std::uint8_t mask) {
+        const DrawBatch& b = world.batches[i];
+        return b.kind == DrawBatch::Kind::Strip && b.line && b.line->draws_pile() && b.mask == mask;
+    };
+    for (std::size_t i = 0; i < world.batches.size(); ++i) {
+        const std::uint8_t mask = world.batches[i].mask;
+        if (!settled(i, mask)) continue;
+        std::size_t end = i + 1;
+        while (end < world.batches.size() && settled(end, mask)) ++end;
+        DrawQuad q;
+        if (bake_piles(&world.batches[i], end - i, f, atlas, q)) {
+            pile_quad_of_[i] = int(pile_quads_.size());
+            pile_quads_.push_back(q);
+            for (std::size_t k = i + 1; k < end; ++k) pile_quad_of_[k] = kInPicture;
+        }
+        i = end - 1;
+    }
+
     const std::size_t baked_bytes = draw_baked ? sizeof(DrawQuad) : 0;
     const std::size_t fixed_bytes = fixed_as_quads ? fixed.quads.size() * sizeof(DrawQuad) : 0;
     const std::size_t mask_bytes = masks.quads.size() * sizeof(DrawQuad);
@@ -360,7 +520,9 @@ int GlBatcher::submit(const GlFrame& f, Atlas& atlas) {
     const std::size_t masks_at = baked_bytes + fixed_bytes;
     const std::size_t world_at = masks_at + mask_bytes;
     const std::size_t screen_at = world_at + world_bytes;
-    const std::size_t total = screen_at + screen_bytes;
+    const std::size_t piles_at = screen_at + screen_bytes;
+    const std::size_t pile_bytes = pile_quads_.size() * sizeof(DrawQuad);
+    const std::size_t total = piles_at + pile_bytes;
 
     glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
     if (total > 0) {
@@ -375,6 +537,7 @@ int GlBatcher::submit(const GlFrame& f, Atlas& atlas) {
         put(masks_at, mask_bytes, masks.quads.data());
         put(world_at, world_bytes, world.quads.data());
         put(screen_at, screen_bytes, screen.quads.data());
+        put(piles_at, pile_bytes, pile_quads_.data());
     }
 
     float proj[16];
@@ -419,7 +582,7 @@ int GlBatcher::submit(const GlFrame& f, Atlas& atlas) {
     glUniform1i(sprite_tex_, 0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    draw_list(world, world_at, atlas, calls, f.use_stencil);
+    draw_list(world, world_at, atlas, calls, f.use_stencil, &pile_quad_of_, piles_at);
 
     // 3. The screen layers in pixels, masks not applying.
     if (!screen.batches.empty()) {
@@ -430,15 +593,28 @@ int GlBatcher::submit(const GlFrame& f, Atlas& atlas) {
     return calls;
 }
 
-void GlBatcher::forget_line(LineRenderer& line, std::vector<unsigned>& dead) {
-    if (line.gpu_.buffer) dead.push_back(line.gpu_.buffer);
-    line.gpu_.buffer = 0;
-    line.gpu_.version = 0;
+void DeadGl::free() {
+    if (!buffers.empty()) glDeleteBuffers(GLsizei(buffers.size()), buffers.data());
+    if (!framebuffers.empty())
+        glDeleteFramebuffers(GLsizei(framebuffers.size()), framebuffers.data());
+    if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
+    buffers.clear();
+    framebuffers.clear();
+    textures.clear();
 }
 
-void GlBatcher::release(std::vector<unsigned>& dead) {
-    if (!dead.empty()) glDeleteBuffers(GLsizei(dead.size()), dead.data());
-    dead.clear();
+void GlBatcher::forget_line(LineRenderer& line, DeadGl& dead) {
+    auto& gpu = line.gpu_;
+    if (gpu.buffer) dead.buffers.push_back(gpu.buffer);
+    if (gpu.framebuffer) dead.framebuffers.push_back(gpu.framebuffer);
+    if (gpu.texture) dead.textures.push_back(gpu.texture);
+    gpu.buffer = gpu.texture = gpu.framebuffer = 0;
+    gpu.version = gpu.baked_version = 0;
+    gpu.width_px = gpu.height_px = 0;
+}
+
+void GlBatcher::release(DeadGl& dead) {
+    dead.free();
     if (sprite_program_) glDeleteProgram(sprite_program_);
     if (mask_program_) glDeleteProgram(mask_program_);
     if (vertex_buffer_) glDeleteBuffers(1, &vertex_buffer_);
@@ -451,6 +627,9 @@ void GlBatcher::release(std::vector<unsigned>& dead) {
     fixed_framebuffer_ = fixed_texture_ = 0;
     fixed_width_px_ = fixed_height_px_ = 0;
     fixed_built_ = fixed_unusable_ = false;
+    piles_unusable_ = false;
+    pile_quad_of_.clear();
+    pile_quads_.clear();
 }
 
 }  // namespace engine

@@ -2,8 +2,10 @@
 // The GL half of the renderer: shaders, the one vertex buffer of the frame, the shared quad index
 // buffer, the stencil states of the masks, the cached buffers of line strips, and the picture of
 // the fixed masks (drawn into a texture of the target's size when they change, so the stencil
-// pass fills one quad for all of them).
+// pass fills one quad for all of them), and the pictures of the settled line piles (likewise: a
+// pile's strips are drawn into a texture when it changes, and the frame draws one quad of it).
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/math.hpp"
 #include "platform/render/draw_list.hpp"
@@ -27,12 +29,24 @@ struct GlFrame {
     bool use_stencil = false;
 };
 
-// What the stencil pass of the last submit drew.
+// GL objects of lines that left the renderer, deleted when GL is next current.
+struct DeadGl {
+    std::vector<unsigned> buffers, textures, framebuffers;
+    bool empty() const { return buffers.empty() && textures.empty() && framebuffers.empty(); }
+    // Deletes them all (GL must be current).
+    void free();
+};
+
+// What the stencil pass of the last submit drew, and what making pictures cost.
 struct GlMaskPass {
     // Quads written into the stencil: the fixed masks count as one when their picture is used.
     int stencil_quads = 0;
     // Draw calls spent drawing the fixed masks into their picture (0 when it was still good).
     int bake_calls = 0;
+    // Pictures of settled piles drawn (piles next to each other in the drawing order with one
+    // mask state share one), and draw calls spent making those pictures.
+    int piles_baked = 0;
+    int pile_bake_calls = 0;
 };
 
 class GlBatcher {
@@ -43,10 +57,10 @@ public:
 
     // Draws the frame; returns the number of draw calls made.
     int submit(const GlFrame& frame, Atlas& atlas);
-    // Deletes the line's buffer copy (it leaves the renderer).
-    static void forget_line(LineRenderer& line, std::vector<unsigned>& dead_buffers);
+    // Deletes the line's buffer copy and its pile picture (it leaves the renderer).
+    static void forget_line(LineRenderer& line, DeadGl& dead);
     // Deletes every GL object this made; the next submit makes them again.
-    void release(std::vector<unsigned>& dead_buffers);
+    void release(DeadGl& dead);
     // The shaders compiled and linked (false after a failure, which is logged once).
     bool ok() const { return !failed_; }
     // What the last submit's stencil pass drew, for the frame's stats.
@@ -55,13 +69,23 @@ public:
 private:
     bool setup();
     void set_pointers(std::uintptr_t byte_offset) const;
+    // Draws the batches; a strip batch with a quad in `piles` (by batch index) is drawn as that
+    // quad (at pile_base_bytes) over its pile's picture.
     void draw_list(const DrawList& list, std::uintptr_t base_bytes, Atlas& atlas, int& calls,
-                   bool stencil_allowed);
+                   bool stencil_allowed, const std::vector<int>* piles = nullptr,
+                   std::uintptr_t pile_base_bytes = 0);
     void set_mask_state(std::uint8_t mask);
     // Brings the fixed masks' picture up to date; false when it cannot be had.
     bool bake_fixed(const GlFrame& frame, Atlas& atlas);
     void draw_mask_batches(const DrawList& list, std::uintptr_t base_bytes, Atlas& atlas,
                            int& calls);
+    // Binds the line's buffer, sent again when its strip changed; the strip's vertex count.
+    std::size_t bind_strip(LineRenderer& line);
+    // Brings the picture of a run of pile strips (kept by the first one's line) up to date and
+    // puts the quad that shows it into `quad`; false when it cannot be had (the strips are drawn
+    // instead).
+    bool bake_piles(const DrawBatch* run, std::size_t count, const GlFrame& frame, Atlas& atlas,
+                    DrawQuad& quad);
 
     unsigned sprite_program_ = 0, mask_program_ = 0;
     int sprite_proj_ = -1, sprite_tex_ = -1, mask_proj_ = -1, mask_tex_ = -1;
@@ -82,6 +106,14 @@ private:
     bool fixed_unusable_ = false;  // no framebuffer can be made: the quads are drawn each frame
     bool warned_fixed_size_ = false;
     int fixed_box_px_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1
+
+    // For each batch of the world list, the index of its pile quad in pile_quads_ (-1: none;
+    // kInPicture: in the picture of an earlier batch's quad).
+    static constexpr int kInPicture = -2;
+    std::vector<int> pile_quad_of_;
+    std::vector<DrawQuad> pile_quads_;
+    bool piles_unusable_ = false;  // no framebuffer can be made: piles are drawn as strips
+    bool warned_pile_size_ = false;
 };
 
 }  // namespace engine

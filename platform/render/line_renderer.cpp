@@ -245,6 +245,10 @@ void LineRenderer::unsettle() {
     if (auto* piles = Engine::current().find_subsystem<LinePiles>()) piles->unsettle(*this);
 }
 
+bool LineRenderer::draws_pile() const {
+    return pile_.of && pile_.of->lines.front() == this;
+}
+
 bool LineRenderer::up_to_date() const {
     return !all_changed_ && changed_from_ == kNothingChanged && built_start_ == start_width &&
            built_end_ == end_width && built_color_ == color;

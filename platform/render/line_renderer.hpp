@@ -21,6 +21,9 @@
 // at once, together with the pile's newer lines (which are drawn over it); one switched off or
 // destroyed just leaves. A pile line that draws nothing (a single point) stays out of the
 // renderer's list until it changes.
+// With GL, a settled pile is drawn once into a picture of the target's size when it changes (a
+// line settles into it or leaves, the view or the size changes) and each frame shows that picture
+// with one quad, so a pile costs one fill of its area whatever its strokes overlap.
 // NOTE: a pile is drawn where its oldest line would be; a sprite of exactly the same drawing order
 // and depth made between two of its lines is drawn above the pile. A settled line's widths,
 // colour, order and mask are those it had when it settled.
@@ -69,6 +72,8 @@ public:
     bool bounds(Vec2& min, Vec2& max);
     // The line has settled into a pile (and draws it when it is the pile's oldest line).
     bool piled() const { return pile_.of != nullptr; }
+    // The line draws a settled pile (it is the pile's oldest line).
+    bool draws_pile() const;
     // Bumped each time the strip changes (the GPU copy follows it).
     std::uint64_t strip_version() const { return version_; }
 
@@ -83,10 +88,16 @@ private:
     friend class SlotList;
     friend class GlBatcher;
     friend class LinePiles;
-    // The GPU copy of the strip; a copied component has none yet.
+    // The GPU copy of the strip, and the picture of the pile it draws (what that was drawn
+    // from: strip version, view and size); a copied component has none yet.
     struct GpuCopy {
         unsigned buffer = 0;
         std::uint64_t version = 0;
+        unsigned texture = 0, framebuffer = 0;
+        int width_px = 0, height_px = 0;
+        std::uint64_t baked_version = 0;  // a digest of the piles' lines and strip versions
+        ViewRect baked_view{};
+        int box_px[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 of the pixels the pile can touch
         GpuCopy() = default;
         GpuCopy(const GpuCopy&) {}
         GpuCopy& operator=(const GpuCopy&) { return *this; }

@@ -139,7 +139,7 @@ void Renderer::remove(FrameAnimation* a) {
 
 void Renderer::remove(LineRenderer* l) {
     lines_.remove(l);
-    GlBatcher::forget_line(*l, dead_buffers_);
+    GlBatcher::forget_line(*l, dead_gl_);
 }
 
 void Renderer::add_screen_layer(ScreenLayer* layer) {
@@ -410,10 +410,7 @@ void Renderer::draw_frame(int width_px, int height_px) {
         gl_ = std::make_unique<GlBatcher>();
         gl_context_ = eglGetCurrentContext();
     }
-    if (!dead_buffers_.empty()) {
-        glDeleteBuffers(GLsizei(dead_buffers_.size()), dead_buffers_.data());
-        dead_buffers_.clear();
-    }
+    dead_gl_.free();
     atlas_.collect_gl();  // textures of released runtime pictures
     GlFrame f;
     f.width_px = std::max(1, width_px);
@@ -429,16 +426,16 @@ void Renderer::draw_frame(int width_px, int height_px) {
     stats_.draw_calls = gl_->submit(f, atlas_);
     stats_.stencil_quads = gl_->last_mask_pass().stencil_quads;
     stats_.mask_bake_calls = gl_->last_mask_pass().bake_calls;
+    stats_.piles_baked = gl_->last_mask_pass().piles_baked;
+    stats_.pile_bake_calls = gl_->last_mask_pass().pile_bake_calls;
 }
 
 void Renderer::release_gl() {
-    for (LineRenderer* l : lines_.items()) GlBatcher::forget_line(*l, dead_buffers_);
+    for (LineRenderer* l : lines_.items()) GlBatcher::forget_line(*l, dead_gl_);
     if (gl_)
-        gl_->release(dead_buffers_);
-    else if (!dead_buffers_.empty()) {
-        glDeleteBuffers(GLsizei(dead_buffers_.size()), dead_buffers_.data());
-        dead_buffers_.clear();
-    }
+        gl_->release(dead_gl_);
+    else
+        dead_gl_.free();
     atlas_.release_gl();
     gl_.reset();
 }

@@ -19,6 +19,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/render/atlas.hpp"
 #include "platform/render/draw_list.hpp"
+#include "platform/render/gl_batcher.hpp"
 #include "platform/render/render_slot.hpp"
 
 namespace engine {
@@ -28,7 +29,6 @@ class SpriteMask;
 class LineRenderer;
 class ParticleSystem;
 class FrameAnimation;
-class GlBatcher;
 
 // What the last frame drew.
 struct FrameStats {
@@ -47,6 +47,11 @@ struct FrameStats {
     int stencil_quads = 0;
     // Draw calls that made that picture this frame (draw_frame only; not in draw_calls).
     int mask_bake_calls = 0;
+    // Pictures of settled line piles drawn, one quad each (draw_frame only; piles next to each
+    // other in the drawing order with one mask share one), and the draw
+    // calls that made such pictures this frame (not in draw_calls).
+    int piles_baked = 0;
+    int pile_bake_calls = 0;
 };
 
 // Quads in screen pixels (origin bottom-left, y up) that a screen layer adds to the frame.
@@ -167,8 +172,8 @@ private:
     bool warned_tiles_ = false;
 
     std::unique_ptr<GlBatcher> gl_;
-    void* gl_context_ = nullptr;          // the EGL context current when GL objects were first made
-    std::vector<unsigned> dead_buffers_;  // line buffers to delete when GL is next current
+    void* gl_context_ = nullptr;  // the EGL context current when GL objects were first made
+    DeadGl dead_gl_;              // GL objects of lines, deleted when GL is next current
 };
 
 }  // namespace engine

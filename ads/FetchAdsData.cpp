@@ -216,68 +216,64 @@ engine::Routine FetchAdsData::portLandCheck(std::string address) {
         stop_chain("the main catalogue is unread");
         co_return;
     }
-    engine::Settings& s = stored_settings();
-    if (auto it = ratingDictionary.find(InterstitialLinks); it != ratingDictionary.end())
-        s.set_string("InterstitialLink", it->second);
-    if (auto it = ratingDictionary.find(SplashLinks); it != ratingDictionary.end())
-        s.set_string("SplashLinks", it->second);
-    if (auto it = ratingDictionary.find(BannerLinks); it != ratingDictionary.end())
-        s.set_string("BannerLink", it->second);
-    start_routine(GetBannerUrl(s.get_string("BannerLink")));
+    store_if_present(InterstitialLinks, "InterstitialLink");
+    store_if_present(SplashLinks, "SplashLinks");
+    store_if_present(BannerLinks, "BannerLink");
+    start_routine(GetBannerUrl(stored_settings().get_string("BannerLink")));
 }
 
-engine::Routine FetchAdsData::GetBannerUrl(std::string address) {
+void FetchAdsData::store_if_present(const std::string& key, const std::string& setting) {
+    if (auto it = ratingDictionary.find(key); it != ratingDictionary.end())
+        stored_settings().set_string(setting, it->second);
+}
+
+engine::Routine FetchAdsData::read_form_catalogue(std::string address, FormCatalogue c,
+                                                  bool& chain_goes_on) {
+    chain_goes_on = true;
     from_file_ = main_from_file_;
-    std::string url = resolve(address, "banner catalogue");
+    std::string url = resolve(address, std::string(c.form) + " catalogue");
     from_file_ = main_from_file_ && is_file_address(address);
     engine::HttpResult r;
     co_await engine::fetch_text(std::move(url), r, text_limits());
-    engine::Settings& s = stored_settings();
-    if (r.ok) {
-        if (!manipulateXMLString(r.body)) {
-            stop_chain("the banner catalogue is unread");
-            co_return;
-        }
-        if (auto it = ratingDictionary.find(NumberOfGames); it != ratingDictionary.end())
-            s.set_string(NOBG, it->second);
-        if (auto it = ratingDictionary.find(BannerRefreshTime); it != ratingDictionary.end())
-            s.set_string(BannerRefreshTime, it->second);
-        if (!read_form(NOBG, PortBannerImage, landBannerImage, CP_AdsManager::bannerPackages,
-                       CP_AdsManager::bannerLinks, CP_AdsManager::totalBannerLinks, "banner"))
-            co_return;
-    } else {
-        engine::log::warn("FetchAdsData: no banner catalogue from '", shown(address),
+    if (!r.ok) {
+        engine::log::warn("FetchAdsData: no ", c.form, " catalogue from '", shown(address),
                           "': ", r.error);
+        co_return;
     }
-    start_routine(GetSplashUrl(s.get_string(SplashLinks)));
+    if (!manipulateXMLString(r.body)) {
+        stop_chain(std::string("the ") + c.form + " catalogue is unread");
+        chain_goes_on = false;
+        co_return;
+    }
+    store_if_present(NumberOfGames, c.count_setting);
+    store_if_present(c.refresh_key, c.refresh_key);
+    chain_goes_on = read_form(c.count_setting, c.portrait_key, c.landscape_key, c.packages, c.links,
+                              c.total, c.form);
+}
+
+engine::Routine FetchAdsData::GetBannerUrl(std::string address) {
+    bool go_on = true;
+    co_await read_form_catalogue(std::move(address),
+                                 {"banner", NOBG, BannerRefreshTime, PortBannerImage,
+                                  landBannerImage, CP_AdsManager::bannerPackages,
+                                  CP_AdsManager::bannerLinks, CP_AdsManager::totalBannerLinks},
+                                 go_on);
+    if (!go_on) co_return;
+    start_routine(GetSplashUrl(stored_settings().get_string(SplashLinks)));
     if (CP_AdsManager* manager = CP_AdsManager::cp.get()) manager->RequestBanner();
 }
 
 engine::Routine FetchAdsData::GetSplashUrl(std::string address) {
-    from_file_ = main_from_file_;
-    std::string url = resolve(address, "splash catalogue");
-    from_file_ = main_from_file_ && is_file_address(address);
-    engine::HttpResult r;
-    co_await engine::fetch_text(std::move(url), r, text_limits());
-    engine::Settings& s = stored_settings();
-    if (r.ok) {
-        if (!manipulateXMLString(r.body)) {
-            stop_chain("the splash catalogue is unread");
-            co_return;
-        }
-        if (auto it = ratingDictionary.find(NumberOfGames); it != ratingDictionary.end())
-            s.set_string(NOSG, it->second);
-        if (auto it = ratingDictionary.find(SplashRefreshTime); it != ratingDictionary.end())
-            s.set_string(SplashRefreshTime, it->second);
-        if (!read_form(NOSG, PortSplashImage, landSplashImage, SplashAdsManager::splashPackages,
-                       SplashAdsManager::splashLinks, SplashAdsManager::totalSplashLinks, "splash"))
-            co_return;
-    } else {
-        engine::log::warn("FetchAdsData: no splash catalogue from '", shown(address),
-                          "': ", r.error);
-    }
+    bool go_on = true;
+    co_await read_form_catalogue(
+        std::move(address),
+        {"splash", NOSG, SplashRefreshTime, PortSplashImage, landSplashImage,
+         SplashAdsManager::splashPackages, SplashAdsManager::splashLinks,
+         SplashAdsManager::totalSplashLinks},
+        go_on);
+    if (!go_on) co_return;
     splash_list_final_ = true;
-    start_routine(GetInterstitialUrl(s.get_string("InterstitialLink")));
+    start_routine(GetInterstitialUrl(stored_settings().get_string("InterstitialLink")));
 }
 
 engine::Routine FetchAdsData::GetInterstitialUrl(std::string address) {
@@ -299,8 +295,7 @@ engine::Routine FetchAdsData::GetInterstitialUrl(std::string address) {
         s.set_string(CPF, it->second);
     else
         engine::log::info("Interstitial No Key");
-    if (auto it = ratingDictionary.find(Repeat); it != ratingDictionary.end())
-        s.set_string(Repeat, it->second);
+    store_if_present(Repeat, Repeat);
 
     auto count = ratingDictionary.find(NumberOfGames);
     const std::optional<int> n =

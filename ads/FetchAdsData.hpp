@@ -108,6 +108,22 @@ private:
                                 const std::string& landscape_key) const;
     // The catalogue value under key + i, or nullptr.
     const std::string* game_value(const std::string& key, int i) const;
+    // What tells the banner and the splash catalogue apart: their keys, stored settings and lists.
+    struct FormCatalogue {
+        const char* form;                  // "banner" / "splash", for the log
+        const std::string& count_setting;  // where "NumberOfGames" is stored
+        const std::string& refresh_key;    // copied to the stored string of the same name
+        const std::string& portrait_key;   // picture address keys
+        const std::string& landscape_key;
+        std::vector<std::string>& packages;
+        std::vector<std::string>& links;
+        int& total;
+    };
+    // Downloads and reads a banner or splash catalogue into its lists. `chain_goes_on` is false
+    // when the catalogue broke the rules (the chain stops); a failed download lets it go on.
+    engine::Routine read_form_catalogue(std::string address, FormCatalogue c, bool& chain_goes_on);
+    // Copies the catalogue's value under `key`, when it has one, to the stored string `setting`.
+    void store_if_present(const std::string& key, const std::string& setting);
     // Fills packages / links from the banner or splash catalogue just read; false when it broke
     // off (the chain stops).
     bool read_form(const std::string& count_key, const std::string& portrait_key,

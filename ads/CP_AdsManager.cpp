@@ -125,6 +125,7 @@ void CP_AdsManager::on_destroy() {
     // The panel goes with the manager: nothing is on screen any more.
     InterstitialShowed = false;
     BannerShowed = false;
+    if (engine::Engine* e = engine::Engine::current_or_null()) e->screen().reserve(this, 0, 0);
 }
 
 void CP_AdsManager::update() {
@@ -134,6 +135,7 @@ void CP_AdsManager::update() {
         invoke("CancelInterstitial", 0.5);
     // The scenes go on under the panel and may bring new sounds in: they stay silent too.
     if (InterstitialShowed) set_every_volume(0);
+    if (BannerShowed) share_banner_strip();
 
     const std::uint64_t loads = e.subsystem<SceneLoads>().count;
     if (loads != seen_scene_loads_ || !seen_first_scene_) {
@@ -393,7 +395,29 @@ void CP_AdsManager::schedule_banner_tick() {
 }
 
 void CP_AdsManager::ShowBannerVisual() {
-    if (GameObject* area = banner_area()) area->set_active(true);
+    if (GameObject* area = banner_area()) {
+        area->set_active(true);
+        share_banner_strip();
+    }
+}
+
+// The house banner fills in for the mediation service's: it stands aside while another banner
+// keeps a strip of the screen (two banners at once would be too much for a child's screen), and
+// while it shows it keeps its own strip at the bottom edge, so that it covers nothing of the game.
+void CP_AdsManager::share_banner_strip() {
+    engine::Engine* e = engine::Engine::current_or_null();
+    GameObject* area = banner_area();
+    if (!e || !area) return;
+    engine::Screen& screen = e->screen();
+    screen.reserve(this, 0, 0);
+    const bool other = screen.reserved_top_px() > 0 || screen.reserved_bottom_px() > 0;
+    const bool show = BannerShowed && !banner_hidden_ && !other;
+    if (area->active_self() != show) area->set_active(show);
+    if (!show) return;
+    auto* rect = area->get_component<engine::RectLayout>();
+    if (!rect) return;
+    const engine::UiRect r = rect->screen_rect();
+    if (r.min.y <= 1 && r.size.y > 0) screen.reserve(this, 0, int(std::ceil(r.max().y)));
 }
 
 void CP_AdsManager::HideBanner() {
@@ -401,6 +425,7 @@ void CP_AdsManager::HideBanner() {
     banner_hidden_ = true;
     cancel_invoke("ShowBanner");
     if (GameObject* area = banner_area()) area->set_active(false);
+    if (engine::Engine* e = engine::Engine::current_or_null()) e->screen().reserve(this, 0, 0);
 }
 
 void CP_AdsManager::resume_banner() {

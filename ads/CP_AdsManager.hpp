@@ -152,6 +152,7 @@ public:
     void awake() override;
     void update() override;
     void on_destroy() override;
+    void share_banner_strip();
 
     static void describe(engine::Schema<CP_AdsManager>& s);
 

@@ -21,6 +21,54 @@ int Random::range(int min, int max) {
     return d(gen_);
 }
 
+void Screen::reserve(const void* owner, int top_px, int bottom_px) {
+    top_px = std::max(0, top_px);
+    bottom_px = std::max(0, bottom_px);
+    auto it = std::find_if(strips_.begin(), strips_.end(),
+                           [owner](const Strip& s) { return s.owner == owner; });
+    if (top_px == 0 && bottom_px == 0) {
+        if (it != strips_.end()) strips_.erase(it);
+    } else if (it != strips_.end()) {
+        it->top_px = top_px;
+        it->bottom_px = bottom_px;
+    } else {
+        strips_.push_back({owner, top_px, bottom_px});
+    }
+}
+
+void Screen::clamped(int& top, int& bottom) const {
+    top = bottom = 0;
+    for (const Strip& s : strips_) {
+        top = std::max(top, s.top_px);
+        bottom = std::max(bottom, s.bottom_px);
+    }
+    const int most = std::max(0, height_px / 2);
+    if (top + bottom > most) {
+        // Shrink both in proportion.
+        const double k = double(most) / double(top + bottom);
+        top = int(double(top) * k);
+        bottom = int(double(bottom) * k);
+    }
+}
+
+int Screen::reserved_top_px() const {
+    int top, bottom;
+    clamped(top, bottom);
+    return top;
+}
+
+int Screen::reserved_bottom_px() const {
+    int top, bottom;
+    clamped(top, bottom);
+    return bottom;
+}
+
+int Screen::game_height_px() const {
+    int top, bottom;
+    clamped(top, bottom);
+    return std::max(1, height_px - top - bottom);
+}
+
 Engine::Engine(std::uint64_t seed) : random_(seed) {
     previous_current_ = g_current;
     g_current = this;

@@ -47,11 +47,33 @@ private:
     std::mt19937_64 gen_;
 };
 
-// The screen the game is drawn to, in pixels.
+// The screen the game is drawn to, in pixels (y up from the bottom edge). An ad banner may keep a
+// strip along the top or the bottom edge for itself; the scene is then fitted into the rest, the
+// game area, so that no banner covers what a child plays with. Cameras and canvases use the game
+// area; a canvas marked full-screen (the ads' own) uses the whole screen.
 struct Screen {
     int width_px = 1280;
     int height_px = 720;
+    Screen() = default;
+    Screen(int width, int height) : width_px(width), height_px(height) {}
     float aspect() const { return height_px > 0 ? float(width_px) / float(height_px) : 1.0f; }
+
+    // Keeps strips of these heights for `owner` (0 and 0 give them back). Each edge is as high as
+    // the highest ask; together they never take more than half of the screen.
+    void reserve(const void* owner, int top_px, int bottom_px);
+    int reserved_top_px() const;
+    int reserved_bottom_px() const;
+    // The game area: the full width, from `game_bottom_px` up, `game_height_px` high (at least 1).
+    int game_bottom_px() const { return reserved_bottom_px(); }
+    int game_height_px() const;
+
+private:
+    struct Strip {
+        const void* owner;
+        int top_px, bottom_px;
+    };
+    std::vector<Strip> strips_;
+    void clamped(int& top, int& bottom) const;
 };
 
 enum class Phase { Input, Tweens, Animation, Physics, EndOfFrame, Count };

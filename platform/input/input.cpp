@@ -143,6 +143,12 @@ void Input::begin(Vec2 px) {
             return;
         }
     }
+    // The world is drawn only in the game area: a touch on a strip kept for a banner finds none
+    // of it.
+    const Screen& screen = engine_.screen();
+    if (px.y < float(screen.game_bottom_px()) ||
+        px.y > float(screen.game_bottom_px() + screen.game_height_px()))
+        return;
     ColliderBase* hit = engine_.subsystem<PhysicsWorld>().pick(px);
     if (!hit) return;
     GameObject& obj = hit->game_object();

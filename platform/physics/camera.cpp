@@ -15,12 +15,14 @@ public:
     std::vector<Camera*> cameras;  // enabled, in the order they were enabled
 };
 
+// The part of the screen the camera shows its view in: the game area (a banner may keep a strip).
 struct ScreenSize {
-    float width_px, height_px;
+    float width_px, height_px, bottom_px;
 };
 ScreenSize screen_size() {
     const Screen& s = Engine::current().screen();
-    return {float(std::max(1, s.width_px)), float(std::max(1, s.height_px))};
+    return {float(std::max(1, s.width_px)), float(std::max(1, s.game_height_px())),
+            float(s.game_bottom_px())};
 }
 
 }  // namespace
@@ -50,7 +52,7 @@ Vec3 Camera::world_to_screen(Vec3 world) const {
     float px_per_unit_y = s.height_px / (2 * safe_size());
     float px_per_unit_x = s.width_px / (2 * half_width());
     return {s.width_px * 0.5f + (world.x - cam.x) * px_per_unit_x,
-            s.height_px * 0.5f + (world.y - cam.y) * px_per_unit_y, world.z - cam.z};
+            s.bottom_px + s.height_px * 0.5f + (world.y - cam.y) * px_per_unit_y, world.z - cam.z};
 }
 
 Vec3 Camera::screen_to_world(Vec3 screen) const {
@@ -59,7 +61,8 @@ Vec3 Camera::screen_to_world(Vec3 screen) const {
     float unit_per_px_y = 2 * safe_size() / s.height_px;
     float unit_per_px_x = 2 * half_width() / s.width_px;
     return {cam.x + (screen.x - s.width_px * 0.5f) * unit_per_px_x,
-            cam.y + (screen.y - s.height_px * 0.5f) * unit_per_px_y, cam.z + screen.z};
+            cam.y + (screen.y - s.bottom_px - s.height_px * 0.5f) * unit_per_px_y,
+            cam.z + screen.z};
 }
 
 std::vector<Camera*> Camera::all(Engine& engine) {

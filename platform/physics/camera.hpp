@@ -5,7 +5,8 @@
 // The camera stands at its object's world position (z = -10 by convention) and looks down +z.
 // The screen shows `size` world units above and below the camera's x/y and size * aspect to the
 // left and right, aspect = screen width / height in pixels (Engine::screen()). Screen pixels have
-// their origin at the bottom-left corner, y up.
+// their origin at the bottom-left corner, y up. The view fills the screen's game area: when a
+// banner keeps a strip, the view's height goes to the rest of the screen.
 //
 // NOTE: the camera's rotation is ignored; the game never turns its camera.
 #include <vector>

@@ -545,6 +545,13 @@ int GlBatcher::submit(const GlFrame& f, Atlas& atlas) {
     float px_proj[16];
     ortho(px_proj, ViewRect{{0, 0}, {float(f.width_px), float(f.height_px)}});
 
+    // The world stays inside the game area; the screen layers may use the whole target.
+    const bool banded = f.game_height_px > 0 && f.game_height_px < f.height_px;
+    if (banded) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, f.game_bottom_px, f.width_px, f.game_height_px);
+    }
+
     // 1. Masks into the stencil: every mask writes 1, colours untouched.
     const bool moving = f.use_stencil && !masks.batches.empty();
     if (draw_baked || fixed_as_quads || moving) {
@@ -583,6 +590,8 @@ int GlBatcher::submit(const GlFrame& f, Atlas& atlas) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     draw_list(world, world_at, atlas, calls, f.use_stencil, &pile_quad_of_, piles_at);
+
+    if (banded) glDisable(GL_SCISSOR_TEST);
 
     // 3. The screen layers in pixels, masks not applying.
     if (!screen.batches.empty()) {

@@ -18,9 +18,12 @@ class LineRenderer;
 // One frame as GL draws it.
 struct GlFrame {
     int width_px = 0, height_px = 0;
-    Color background{0, 0, 0, 1};     // straight RGBA
-    ViewRect world_view{};            // world rect shown
-    const DrawList* masks = nullptr;  // quads whose alpha carries the cutoff
+    Color background{0, 0, 0, 1};  // straight RGBA
+    ViewRect world_view{};         // world rect under the whole target
+    // The world is drawn only in this band of the target (a banner may keep strips above and
+    // below).
+    int game_bottom_px = 0, game_height_px = 0;  // height 0: the whole target
+    const DrawList* masks = nullptr;             // quads whose alpha carries the cutoff
     // The fixed masks' quads (as `masks`) and a number that changes whenever they do.
     const DrawList* fixed_masks = nullptr;
     std::uint64_t fixed_version = 0;

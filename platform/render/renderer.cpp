@@ -271,12 +271,13 @@ void Renderer::build_mask_quads(const std::vector<SpriteMask*>& masks, std::vect
 }
 
 void Renderer::gather_masks() {
-    const bool view_same = view_.min == fixed_built_view_.min && view_.max == fixed_built_view_.max;
+    const bool view_same =
+        gl_view_.min == fixed_built_view_.min && gl_view_.max == fixed_built_view_.max;
     const bool fixed_same = fixed_changes_ == fixed_built_changes_ && view_same;
     if (!fixed_same) {
         build_mask_quads(fixed_masks_.items(), fixed_quads_, fixed_culled_);
         fixed_built_changes_ = fixed_changes_;
-        fixed_built_view_ = view_;
+        fixed_built_view_ = gl_view_;
         fixed_list_.clear();
         for (const MaskQuad& mq : fixed_quads_) fixed_list_.add_quads(mq.page, 0, &mq.quad, 1);
         ++fixed_list_version_;
@@ -361,12 +362,21 @@ void Renderer::build_frame(int width_px, int height_px) {
     width_px = std::max(1, width_px);
     height_px = std::max(1, height_px);
 
+    // The game area of the target: the screen's, scaled when the target has another height.
+    const Screen& screen = engine_.screen();
+    const float to_target = screen.height_px > 0 ? float(height_px) / float(screen.height_px) : 1;
+    const int top_px =
+        std::clamp(int(std::lround(float(screen.reserved_top_px()) * to_target)), 0, height_px - 1);
+    game_bottom_px_ = std::clamp(int(std::lround(float(screen.game_bottom_px()) * to_target)), 0,
+                                 height_px - 1 - top_px);
+    game_height_px_ = height_px - top_px - game_bottom_px_;
+
     Vec2 centre{0, 0};
     float half_h = 5;
-    float aspect = float(width_px) / float(height_px);
+    float aspect = float(width_px) / float(game_height_px_);
     background_ = {0, 0, 0, 1};
     if (Camera* cam = Camera::main(engine_)) {
-        aspect = cam->view_aspect(float(width_px), float(height_px));
+        aspect = cam->view_aspect(float(width_px), float(game_height_px_));
         centre = cam->transform().position().xy();
         if (std::isfinite(cam->size) && cam->size > 1e-4f) half_h = cam->size;
         background_ = cam->background;
@@ -377,6 +387,9 @@ void Renderer::build_frame(int width_px, int height_px) {
     }
     float half_w = half_h * aspect;
     view_ = {{centre.x - half_w, centre.y - half_h}, {centre.x + half_w, centre.y + half_h}};
+    const float world_per_px = 2 * half_h / float(game_height_px_);
+    gl_view_ = {{view_.min.x, view_.min.y - float(game_bottom_px_) * world_per_px},
+                {view_.max.x, view_.max.y + float(top_px) * world_per_px}};
 
     gather_sprites();
     gather_lines();
@@ -416,7 +429,9 @@ void Renderer::draw_frame(int width_px, int height_px) {
     f.width_px = std::max(1, width_px);
     f.height_px = std::max(1, height_px);
     f.background = background_;
-    f.world_view = view_;
+    f.world_view = gl_view_;
+    f.game_bottom_px = game_bottom_px_;
+    f.game_height_px = game_height_px_;
     f.masks = &masks_list_;
     f.fixed_masks = &fixed_list_;
     f.fixed_version = fixed_list_version_;

@@ -160,7 +160,9 @@ private:
     SlotList<FrameAnimation> animations_;
     std::vector<ScreenLayer*> layers_;
 
-    ViewRect view_{};
+    ViewRect view_{};     // what the camera shows: the game area
+    ViewRect gl_view_{};  // the world rect under the whole target (the view and the kept strips)
+    int game_bottom_px_ = 0, game_height_px_ = 1;  // the game area in target pixels
     Color background_{0, 0, 0, 1};
     std::vector<Item> items_;
     std::vector<DrawQuad> scratch_;

@@ -47,6 +47,9 @@ struct CanvasFit {
     float match = 1;
     Vec2 units{640, 360};
 };
+float fit_scale(const Screen& s) {
+    return float(std::max(1, std::min(s.width_px, s.height_px))) / kShortSideUnits;
+}
 CanvasFit fit_screen(const Screen& s) {
     const float w = float(std::max(1, s.width_px)), h = float(std::max(1, s.height_px));
     const float scale = std::min(w, h) / kShortSideUnits;
@@ -55,7 +58,9 @@ CanvasFit fit_screen(const Screen& s) {
 
 GameObject& canvas_root(Engine& e, const std::string& name, int order) {
     GameObject& root = e.create_object(name);
-    root.add_component<Canvas>().sort_order = order;
+    auto& canvas = root.add_component<Canvas>();
+    canvas.sort_order = order;
+    canvas.full_screen = true;  // the ads lie over the strips they keep
     auto& scaler = root.add_component<CanvasScaler>();
     scaler.reference_resolution = {kShortSideUnits, kShortSideUnits};
     scaler.match = fit_screen(e.screen()).match;
@@ -195,6 +200,7 @@ public:
     void hide() override {
         loading_ = false;
         if (GameObject* s = strip_.get()) s->set_active(false);
+        keep_strip();
     }
     void destroy() override {
         destroyed_ = true;
@@ -213,6 +219,7 @@ public:
 
     // Loads finish here, once per frame.
     void poll(SimulatedAds::Core& core) {
+        keep_strip();
         if (!loading_ || destroyed_) return;
         if (core.settings.never_ready || now_s(core.engine) < ready_at_s_) return;
         if (core.settings.fail) {
@@ -282,7 +289,14 @@ public:
             if (auto c = weak.lock()) c->tap_ad();
         });
         strip_.reset(&strip);
+        // The rest of the kept strip, beside the banner: a plain band that takes the touches there
+        // (what lies under it is out of the scene's view).
+        GameObject& band = element("band", root, {0, 0}, {0, size.y});
+        band.transform().set_as_first_sibling();
+        paint(band, kCream, true);
+        band_.reset(&band);
         layout(strip);
+        keep_strip();
         log::info("simulated ads: banner shown");
     }
 
@@ -327,13 +341,48 @@ private:
         const float lo_y = -fy * (screen.y - size.y), hi_y = (1 - fy) * (screen.y - size.y);
         r->anchored_position = {std::clamp(dx, std::min(lo_x, hi_x), std::max(lo_x, hi_x)),
                                 std::clamp(dy, std::min(lo_y, hi_y), std::max(lo_y, hi_y))};
+        if (GameObject* b = band_.get()) {
+            if (auto* br = b->get_component<RectLayout>()) {
+                br->anchor_min = {0, fy};
+                br->anchor_max = {1, fy};
+                br->pivot = {0.5f, fy};
+                br->anchored_position = {0, 0};
+                br->size = {0, size.y};
+            }
+        }
+    }
+
+    // A banner shown flat against the top or the bottom edge keeps its strip of the screen, so
+    // that the scene is fitted above or below it and the banner covers nothing of the game. A
+    // banner elsewhere (the middle, or moved off the edge) lies over the scene.
+    void keep_strip() {
+        Engine* e = Engine::current_or_null();
+        if (!e) return;
+        int top = 0, bottom = 0;
+        GameObject* s = strip_.get();
+        auto* r = s ? s->get_component<RectLayout>() : nullptr;
+        const bool at_edge = !(flags_ & banner_position::VCenter) &&
+                             (flags_ & (banner_position::Top | banner_position::Bottom)) &&
+                             size_ != BannerSize::MediumRectangle;
+        if (r && s->active_in_hierarchy() && at_edge && std::fabs(r->anchored_position.y) < 0.5f) {
+            const float scale = fit_scale(e->screen());
+            const int px = int(std::ceil(r->size.y * scale));
+            (flags_ & banner_position::Top ? top : bottom) = px;
+        }
+        if (GameObject* b = band_.get()) {
+            const bool on = top + bottom > 0;
+            if (b->active_self() != on) b->set_active(on);
+        }
+        e->screen().reserve(this, top, bottom);
     }
     void take_off() {
         GameObject* root = root_.get();
         Engine* e = Engine::current_or_null();
         if (root && e) e->destroy(*root);
+        if (e) e->screen().reserve(this, 0, 0);
         root_.reset();
         strip_.reset();
+        band_.reset();
     }
 
     std::weak_ptr<SimulatedAds::Core> core_;
@@ -347,6 +396,7 @@ private:
     double ready_at_s_ = 0;
     Ref<GameObject> root_;
     Ref<GameObject> strip_;
+    Ref<GameObject> band_;
 };
 
 }  // namespace

@@ -13,10 +13,17 @@ float Canvas::scale_factor() const {
     return scaler && scaler->is_active_and_enabled() ? scaler->scale() : 1.0f;
 }
 
-Vec2 Canvas::size_units() const {
+Canvas::Area Canvas::area_px() const {
     const Screen& screen = Engine::current().screen();
+    const float w = float(std::max(0, screen.width_px));
+    if (full_screen) return {0, 0, w, float(std::max(0, screen.height_px))};
+    return {0, float(screen.game_bottom_px()), w, float(screen.game_height_px())};
+}
+
+Vec2 Canvas::size_units() const {
+    const Area a = area_px();
     const float s = scale_factor();
-    return {float(std::max(0, screen.width_px)) / s, float(std::max(0, screen.height_px)) / s};
+    return {a.width / s, a.height / s};
 }
 
 bool Canvas::is_root() const {
@@ -27,12 +34,11 @@ bool Canvas::is_root() const {
 }
 
 UiRect Canvas::place() {
-    const Screen& screen = Engine::current().screen();
+    const Area a = area_px();
     const float s = scale_factor();
     const Vec2 units = size_units();
     Transform& t = transform();
-    const Vec3 centre{float(std::max(0, screen.width_px)) * 0.5f,
-                      float(std::max(0, screen.height_px)) * 0.5f, t.local_position().z};
+    const Vec3 centre{a.x + a.width * 0.5f, a.y + a.height * 0.5f, t.local_position().z};
     if (!t.parent()) {
         if (!(t.local_position() == centre)) t.set_local_position(centre);
         if (!(t.local_euler() == Vec3{})) t.set_local_euler({});
@@ -67,6 +73,7 @@ void Canvas::on_disable() {
 
 void Canvas::describe(Schema<Canvas>& s) {
     s.field("sort_order", &Canvas::sort_order);
+    s.field("full_screen", &Canvas::full_screen);
 }
 
 ENGINE_REGISTER(Canvas);

@@ -19,6 +19,16 @@ class Canvas : public Component {
 public:
     // Drawing order among canvases: higher is drawn later (on top) and hit first.
     int sort_order = 0;
+    // Lays out over the whole screen, the strips kept for banners included (the ads' own canvases);
+    // other canvases lay out over the game area.
+    bool full_screen = false;
+
+    // The screen rect this canvas lays out over, in pixels: x, y of its bottom-left corner and
+    // size.
+    struct Area {
+        float x, y, width, height;
+    };
+    Area area_px() const;
 
     // Screen pixels per canvas unit: from the CanvasScaler of this object, else 1.
     float scale_factor() const;

@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "platform/ui/canvas.hpp"
 
 namespace engine {
 
@@ -18,14 +19,16 @@ float canvas_scale(Vec2 screen_px, Vec2 reference_px, float match) {
 }
 
 float CanvasScaler::scale() const {
+    const Canvas* canvas = game_object().get_component<Canvas>();
     const Screen& screen = Engine::current().screen();
+    const bool whole = screen.height_px <= 0 || (canvas && canvas->full_screen);
+    const float height = float(whole ? screen.height_px : screen.game_height_px());
     if (!(reference_resolution.x > 0 && reference_resolution.y > 0) && !warned_) {
         warned_ = true;
         log::warn("CanvasScaler of '", json_io::object_path(&game_object()),
                   "': reference_resolution must be positive; the canvas is not scaled");
     }
-    return canvas_scale({float(screen.width_px), float(screen.height_px)}, reference_resolution,
-                        match);
+    return canvas_scale({float(screen.width_px), height}, reference_resolution, match);
 }
 
 void CanvasScaler::describe(Schema<CanvasScaler>& s) {

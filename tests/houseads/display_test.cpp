@@ -68,6 +68,29 @@ TEST_F(Display, TheBannerShowsWhenItArrivesAndRotatesOnItsRefreshTime) {
               "https://store.example/apps/details?id=" + games[1].package);
 }
 
+TEST_F(Display, TheBannerKeepsItsStripAtTheBottomAndStandsAsideForAnotherBanner) {
+    serve(three_games());
+    load_ads(server.url("/main.plist"));
+    ASSERT_TRUE(pump_until([] { return CP_AdsManager::BannerShowed; }));
+    e.step(1.0 / 60);
+    // 576 x 90 of a 1080-high layout on a 720-high screen: the scene is fitted above 60 pixels.
+    EXPECT_EQ(e.screen().reserved_bottom_px(), 60);
+    EXPECT_EQ(e.screen().game_height_px(), 660);
+    // The service's banner (here a stand-in keeping a strip) comes: the house banner goes.
+    const int service = 0;
+    e.screen().reserve(&service, 0, 100);
+    e.step(1.0 / 60);
+    EXPECT_FALSE(active("housebanner"));
+    EXPECT_EQ(e.screen().reserved_bottom_px(), 100);
+    EXPECT_TRUE(CP_AdsManager::BannerShowed) << "it still rotates, out of sight";
+    e.screen().reserve(&service, 0, 0);
+    e.step(1.0 / 60);
+    EXPECT_TRUE(active("housebanner"));
+    EXPECT_EQ(e.screen().reserved_bottom_px(), 60);
+    manager()->HideBanner();
+    EXPECT_EQ(e.screen().game_height_px(), 720);
+}
+
 TEST_F(Display, TheBannerHidesUnderAnInterstitialAndComesBack) {
     serve(three_games());
     load_ads(server.url("/main.plist"));

@@ -5,10 +5,13 @@
 #include <chrono>
 #include <thread>
 
+#include "ads/CP_AdsManager.hpp"
 #include "ads/InternetConnectivity.hpp"
 #include "ads/MediationAds.hpp"
+#include "platform/physics/camera.hpp"
 #include "platform/services/remote_settings.hpp"
 #include "platform/ui/rect_layout.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "shell/ParentalGate.hpp"
 #include "tests/mediation/mediation_fixture.hpp"
 #include "tests/support/http_server.hpp"
@@ -33,7 +36,7 @@ protected:
     }
 };
 
-TEST_F(Flow, TheWrappersBannerIsStandardAtTheBottomCentreAndTheRunsAtTheTop) {
+TEST_F(Flow, TheWrappersBannerIsStandardAtTheBottomCentreAndKeepsItsStripOfTheScreen) {
     simulated({.banner_ready_s = 1});
     // With its own default fields the wrapper asks for a standard banner at the bottom centre.
     {
@@ -46,15 +49,16 @@ TEST_F(Flow, TheWrappersBannerIsStandardAtTheBottomCentreAndTheRunsAtTheTop) {
         e.destroy(plain);
         a.step();
     }
-    // The run's wrapper (prefabs/mediation.json) puts it at the top centre, clear of the
-    // playthings along the bottom of the scenes.
+    // The run's wrapper (prefabs/mediation.json) keeps the defaults. Until the banner shows, the
+    // scene has the whole screen.
     start_game();
     MediationAds* wrapper = MediationAds::Instance.get();
     ASSERT_NE(wrapper, nullptr);
     ASSERT_TRUE(wrapper->bannerAdView);
     EXPECT_EQ(wrapper->bannerAdView->size(), BannerSize::Standard);
-    EXPECT_EQ(wrapper->bannerAdView->position_flags(), 8 | 2);
+    EXPECT_EQ(wrapper->bannerAdView->position_flags(), 32 | 2);
     EXPECT_FALSE(wrapper->bannerAdView->visible());
+    EXPECT_EQ(e.screen().game_height_px(), 720);
     a.wait(1.1);
     GameObject* strip = SimulatedAds::banner_strip(*wrapper->bannerAdView);
     ASSERT_NE(strip, nullptr);
@@ -62,7 +66,19 @@ TEST_F(Flow, TheWrappersBannerIsStandardAtTheBottomCentreAndTheRunsAtTheTop) {
     EXPECT_NEAR(r.size.x, 640, 1);  // 320 x 50 on a 1280 x 720 screen of 640 x 360 units
     EXPECT_NEAR(r.size.y, 100, 1);
     EXPECT_NEAR(r.center().x, 640, 1);
-    EXPECT_NEAR(r.max().y, 720, 1);
+    EXPECT_NEAR(r.min.y, 0, 1);
+    // Once it shows, the scene is fitted above its strip: the bottom of the camera's view is the
+    // strip's top edge, and the rest of the strip beside the banner takes the touches there.
+    EXPECT_EQ(e.screen().reserved_bottom_px(), 100);
+    EXPECT_EQ(e.screen().game_height_px(), 620);
+    Camera* cam = Camera::main(e);
+    ASSERT_NE(cam, nullptr);
+    const Vec3 view_bottom = cam->transform().position() - Vec3{0, cam->size, 0};
+    EXPECT_NEAR(cam->world_to_screen(view_bottom).y, 100, 0.5);
+    EXPECT_NEAR(cam->screen_to_world({640, 100, 0}).y, view_bottom.y, 1e-3);
+    GameObject* beside = e.subsystem<UiSystem>().hit_test({100, 50});
+    ASSERT_NE(beside, nullptr);
+    EXPECT_EQ(beside->name(), "band");
 
     // It stays through the scenes; a later splash's wrapper goes at once, the banner stays.
     const std::shared_ptr<BannerView> view = wrapper->bannerAdView;
@@ -74,6 +90,19 @@ TEST_F(Flow, TheWrappersBannerIsStandardAtTheBottomCentreAndTheRunsAtTheTop) {
     EXPECT_EQ(e.find_objects_of_type<MediationAds>().size(), 1u);
     EXPECT_EQ(wrapper->bannerAdView, view);
     EXPECT_TRUE(view->visible());
+    EXPECT_EQ(e.screen().reserved_bottom_px(), 100);
+    // Moved off the edge (the medium-rectangle call) it lies over the scene; hidden, it gives
+    // the strip back (to the house banner, when one has come: 60 pixels).
+    const auto house_strip = [] { return CP_AdsManager::BannerShowed ? 60 : 0; };
+    wrapper->ShowRectBanner();
+    a.step();
+    EXPECT_EQ(e.screen().reserved_bottom_px(), house_strip());
+    wrapper->ShowTopBanner();
+    a.wait(1.1);
+    EXPECT_EQ(e.screen().reserved_bottom_px(), 100);
+    wrapper->HideBanner();
+    a.step();
+    EXPECT_EQ(e.screen().reserved_bottom_px(), house_strip());
 
     // The wrapper's alignments map to the service's flags.
     struct Row {

@@ -279,3 +279,31 @@ TEST_F(SceneDraw, SceneDataDrawsThroughTheLoader) {
 }
 
 }  // namespace
+
+// A banner keeping a strip of the screen: the camera's whole view is fitted above it, the world
+// stays out of the strip (it shows the background).
+TEST_F(SceneDraw, AKeptStripTakesNothingOfTheViewAndShowsNoWorld) {
+    Engine e;
+    fill_test_atlas(e.subsystem<Renderer>().atlas());
+    Camera& cam = add_camera(e);
+    add_sprite(e, "everything", "t/white", {0, 0, 1}, kWhite, 0, {60, 60});
+    add_sprite(e, "view bottom", "t/white", {0, -4.75f, 0}, kRed, 1, {0.5f, 0.5f});
+    Renderer& r = e.subsystem<Renderer>();
+    const int banner = kHeight / 5;
+    const int owner = 0;
+    e.screen().reserve(&owner, 0, banner);
+    r.draw_frame(kWidth, kHeight);
+    RgbaImage img = gl()->read_pixels();
+    const float px_per_unit = float(kHeight - banner) / 10;
+    const int red_y = banner + int(0.25f * px_per_unit);
+    EXPECT_TRUE(near(img.at(kWidth / 2, banner / 2), kBackground)) << "no world in the strip";
+    EXPECT_TRUE(near(img.at(kWidth / 2, red_y), kRed)) << "the view's bottom is above the strip";
+    EXPECT_TRUE(near(img.at(kWidth / 2, kHeight / 2), kWhite));
+    EXPECT_NEAR(cam.world_to_screen({0, -4.75f, 0}).y, float(banner) + 0.25f * px_per_unit, 0.5f);
+    // Given back, the view has the whole screen again.
+    e.screen().reserve(&owner, 0, 0);
+    r.draw_frame(kWidth, kHeight);
+    img = gl()->read_pixels();
+    EXPECT_TRUE(near(img.at(kWidth / 2, banner / 2), kWhite));
+    EXPECT_TRUE(near(img.at(kWidth / 2, px_y(-4.75f)), kRed));
+}

@@ -47,8 +47,13 @@ std::string help_text() {
            "  --autoplay CAKE        play the cake (doll) from the splash to twenty bites and\n"
            "                         home, through the same touches a child makes; headless:\n"
            "                         ends there (status 0 when the cake was made and eaten)\n"
-           "  --shots DIR            headless --autoplay: save a picture of the game every 2\n"
+           "  --autoplay ads         the ad tour: the splash pictures and banners in the menu,\n"
+           "                         the loading scene's interstitial (a house ad's picture\n"
+           "                         tapped as far as the adult's question), the shop skipped\n"
+           "                         with a rewarded video; ends in the mixing bowl\n"
+           "  --shots DIR            with --autoplay: save a picture of the game every 2\n"
            "                         seconds of game time and at every new scene into DIR\n"
+           "                         (in the window: the run ends when the autoplay does)\n"
            "  --monkey SECONDS       headless: random taps, holds and drags on the scene for\n"
            "                         that many game seconds, then a scripted player finishes\n"
            "                         the scene (status 0 when it did, with no error logged)\n"
@@ -162,9 +167,10 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
             cl.scene = v;
         } else if (name == "--autoplay") {
             if (!value(v)) return std::nullopt;
-            if (v != "doll" && v != "strawberry" && v != "tree" && v != "jelly")
-                return fail("--autoplay needs a cake: doll, strawberry, tree or jelly, not '" +
-                            std::string(v) + "'");
+            if (v != "doll" && v != "strawberry" && v != "tree" && v != "jelly" && v != "ads")
+                return fail(
+                    "--autoplay needs a cake (doll, strawberry, tree or jelly) or ads, not '" +
+                    std::string(v) + "'");
             cl.autoplay = v;
         } else if (name == "--monkey") {
             if (!value(v)) return std::nullopt;
@@ -188,8 +194,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     if (!cl.headless && (!cl.script.empty() || !cl.replay.empty()))
         return fail("--script and --replay run only with --headless");
     if (cl.monkey_s && !cl.headless) return fail("--monkey runs only with --headless");
-    if (!cl.shots.empty() && (!cl.headless || cl.autoplay.empty()))
-        return fail("--shots goes with --headless --autoplay");
+    if (!cl.shots.empty() && cl.autoplay.empty()) return fail("--shots goes with --autoplay");
     if (cl.monkey_s && !cl.autoplay.empty())
         return fail("--monkey and --autoplay exclude each other");
     if ((cl.monkey_s || !cl.autoplay.empty()) && (!cl.script.empty() || !cl.replay.empty()))

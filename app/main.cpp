@@ -147,7 +147,8 @@ int play_by_itself(engine::Engine& engine, const cake::CommandLine& cl, double f
         std::cout << "autoplay " << cl.autoplay << ": ";
         for (std::size_t i = 0; i < r.scenes.size(); ++i)
             std::cout << (i ? " > " : "") << r.scenes[i];
-        std::cout << (r.finished ? " (made and eaten)" : " (not finished)") << "\n";
+        const char* done = cl.autoplay == "ads" ? " (the tour is done)" : " (made and eaten)";
+        std::cout << (r.finished ? done : " (not finished)") << "\n";
     }
     const double wall_s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
@@ -318,7 +319,22 @@ int main(int argc, char** argv) {
     window.record = cl.record;
     window.start = start;
     window.interrupt = &g_interrupted;
-    if (!cl.autoplay.empty()) autoplay::Autoplayer::install(engine, cl.autoplay).show_finger = true;
+    if (!cl.autoplay.empty()) {
+        autoplay::Autoplayer& demo = autoplay::Autoplayer::install(engine, cl.autoplay);
+        demo.show_finger = true;
+        if (!cl.shots.empty()) {
+            // Pictures of the demo; the run ends a little after the demo does.
+            std::error_code ec;
+            fs::create_directories(cl.shots, ec);
+            window.shots = cl.shots;
+            const engine::Ref<autoplay::Autoplayer> alive(demo);
+            window.done = [alive, &engine, end_s = -1.0]() mutable {
+                if (!alive || !alive->finished()) return false;
+                if (end_s < 0) end_s = engine.time().time_s + 2;
+                return engine.time().time_s >= end_s;
+            };
+        }
+    }
     return sdl::run(engine, window);
 #else
     std::cerr << "cakegame: this build has no window backend; run it with --headless" << std::endl;

@@ -9,6 +9,7 @@
 #include "platform/input/input.hpp"
 #include "platform/physics/camera.hpp"
 #include "platform/render/sprite_renderer.hpp"
+#include "shell/GameManager.hpp"
 
 namespace autoplay {
 
@@ -18,6 +19,9 @@ namespace {
 constexpr std::array<std::string_view, 4> kEatingScenes = {"dolltoping", "strawberytopping",
                                                            "treetoping", "jellycaketopping"};
 constexpr std::string_view kMenu = "Main MenuE";
+// The ad tour (`--autoplay ads`) ends when the shop has been skipped.
+constexpr std::string_view kAdTour = "ads";
+constexpr std::string_view kAdTourEnd = "mixing";
 // The shared pointing hand, and where its fingertip is from the picture's middle (world units).
 constexpr const char* kFingerPicture = "common/hand";
 constexpr Vec2 kFingertip{0.09f, 0.8f};
@@ -37,7 +41,12 @@ Autoplayer& Autoplayer::install(engine::Engine& engine, const std::string& cake)
 }
 
 void Autoplayer::start() {
-    player_.cake = cake;
+    // The ad tour goes the doll cake's way as far as the mixing bowl.
+    player_.ad_tour = cake == kAdTour;
+    player_.cake = player_.ad_tour ? "doll" : cake;
+    // It goes as a child on a second cake would: the shop was done once in this run, so its
+    // skip button is there, locked until a video is ready.
+    if (player_.ad_tour) GameManager::Instance().shop = 1;
     begin_scene();
 }
 
@@ -84,6 +93,11 @@ void Autoplayer::begin_scene() {
     played_.push_back(scene_);
     if (std::find(kEatingScenes.begin(), kEatingScenes.end(), scene_) != kEatingScenes.end())
         eaten_ = true;
+    if (player_.ad_tour && scene_ == kAdTourEnd && !single_scene) {
+        if (!finished_) engine::log::info("autoplay: the ad tour is done");
+        finished_ = true;
+        return;
+    }
     if (eaten_ && scene_ == kMenu && !single_scene) {
         if (!finished_) engine::log::info("autoplay: the ", cake, " cake is made and eaten");
         finished_ = true;

@@ -15,7 +15,7 @@ class Autoplayer : public engine::Component {
 public:
     static void describe(engine::Schema<Autoplayer>& s);
 
-    // The cake to make ("doll", "strawberry", "tree", "jelly").
+    // The cake to make ("doll", "strawberry", "tree", "jelly"), or "ads" for the ad tour.
     std::string cake = "doll";
     // Shows the finger (a gloved hand whose fingertip is where the touch is), for the demo in the
     // window, so that an onlooker sees what is touched.

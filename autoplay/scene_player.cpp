@@ -146,6 +146,28 @@ bool Player::overlay_open() const {
 
 Routine Player::clear_overlays(double max_s) {
     const double end_s = engine_.time().time_s + max_s;
+    // On the ad tour the first house interstitial's picture is tapped: the adult's question comes
+    // up before any store page (and is closed below, as a child would).
+    if (ad_tour && !house_ad_tapped_) {
+        GameObject* panel = find("houseinterstitial");
+        GameObject* picture = panel && panel->active_in_hierarchy()
+                                  ? active_descendant(*panel, "gamepicture")
+                                  : nullptr;
+        if (picture && !gate_open()) {
+            house_ad_tapped_ = true;
+            const engine::Ref<GameObject> keep(picture);
+            co_await engine::wait(1.5);
+            if (GameObject* x = keep.get()) {
+                if (std::optional<Vec2> px = touch_px(engine_, *x)) {
+                    engine::Input& input = engine_.subsystem<engine::Input>();
+                    input.pointer_down(*px);
+                    co_await engine::next_frame();
+                    input.pointer_up();
+                }
+            }
+            co_await engine::wait(1.5);
+        }
+    }
     while (overlay_open() && engine_.time().time_s < end_s) {
         engine::Ref<GameObject> close;
         for (const Overlay& o : kOverlays)

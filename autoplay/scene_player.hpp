@@ -43,6 +43,10 @@ public:
     engine::Engine& engine() const { return engine_; }
     // The cake being made ("doll", "strawberry", "tree", "jelly").
     std::string cake = "doll";
+    // The ad tour: lingers where the splash pictures and the banners show, taps a house
+    // interstitial's picture as far as the adult's question (then closes both), and skips the
+    // shop with a rewarded video as soon as its button unlocks.
+    bool ad_tour = false;
 
     // ---- looking ----
     // The active object of that name in the current scene (nullptr when none).
@@ -105,6 +109,7 @@ public:
 private:
     engine::Engine& engine_;
     bool timed_out_ = false;
+    bool house_ad_tapped_ = false;
 };
 
 // Plays the current scene with its registered player, stepping `a` frame by frame until the scene

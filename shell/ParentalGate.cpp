@@ -115,7 +115,9 @@ void ParentalGate::request(std::function<void()> on_passed) {
     }
     engine::Engine& e = engine::Engine::current();
     GameObject& root = e.create_object("ParentalGate");
-    root.add_component<engine::Canvas>().sort_order = kCanvasOrder;
+    auto& canvas = root.add_component<engine::Canvas>();
+    canvas.sort_order = kCanvasOrder;
+    canvas.full_screen = true;  // over everything, the banners' strips too
     auto& scaler = root.add_component<engine::CanvasScaler>();
     scaler.reference_resolution = kReference;
     // Scale with the height on screens wider than the layout, else with the width, so that the

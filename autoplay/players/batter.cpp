@@ -29,6 +29,14 @@ Routine play_shop(Player& p) {
             co_await p.leave_by("nextbuton");
             continue;
         }
+        if (p.ad_tour && p.pressable("skipbutton")) {
+            // The video plays; closed after its countdown, its reward skips the shopping.
+            co_await p.press("skipbutton");
+            co_await p.pause(1);
+            co_await p.clear_overlays(20);
+            co_await p.until([&] { return p.scene() != scene; }, 3);
+            continue;
+        }
         const int n = StepCounters::shop_itemcounter;
         const std::string now = item(n);
         if (!offered(p, now, "shopdrag")) {

@@ -17,6 +17,11 @@ Routine play_main_menu(Player& p) {
         }
         // The play button bounces in last; it takes touches as soon as it is there.
         co_await p.until([&] { return p.find("playbutton") != nullptr; }, 10);
+        if (p.ad_tour) {
+            // The house ads come in from the catalogue: a splash picture or two, the banner.
+            co_await p.until([&] { return p.find("splashad") != nullptr; }, 10);
+            co_await p.pause(6);
+        }
         co_await p.pause(0.5);
         co_await p.tap("playbutton");
         co_await p.until([&] { return p.scene() != scene; }, 3);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "autoplay/self_play.hpp"
+#include "platform/backend/headless/settings_store.hpp"
 #include "tests/support/scene_fixture.hpp"
 
 namespace autoplay_test {
@@ -15,6 +16,31 @@ namespace {
 using scene_test::GameSceneTest;
 
 class Autoplay : public GameSceneTest {};
+
+// The ad tour: the service's interstitial after the loading scene is closed after its
+// countdown, and the shop's skip button, unlocked once a video is ready, plays the video whose
+// reward skips the shopping for good.
+TEST_F(Autoplay, TheAdTourSkipsTheShopWithARewardedVideo) {
+    autoplay::choose_cake("");
+    engine::Settings& settings = e.subsystem<engine::SettingsStore>().get();
+    settings.set_int("skipbutton", 0);  // no video watched yet
+    open("splash");
+    const autoplay::SelfPlayResult r = autoplay::autoplay_cake(a, "ads", 300);
+    EXPECT_TRUE(r.finished) << "stopped in " << r.last_scene;
+    const std::vector<std::string> want = {"splash",       "Main MenuE", "selection",
+                                           "LoadingScene", "Shop",       "mixing"};
+    EXPECT_EQ(r.scenes, want);
+    EXPECT_EQ(settings.get_int("skipbutton"), 1);
+    int interstitials = 0, rewards = 0;
+    for (const auto& line : logs.lines()) {
+        interstitials += line.text.find("simulated ads: interstitial shown") != std::string::npos;
+        rewards += line.text.find("Rewarded_Canvas: the reward was given") != std::string::npos;
+    }
+    EXPECT_EQ(interstitials, 1);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(r.error_lines, 0);
+    GameManager::Instance().shop = 0;
+}
 
 TEST_F(Autoplay, MakesAndEatsTheDollCakeFromTheSplashToHome) {
     autoplay::choose_cake("");

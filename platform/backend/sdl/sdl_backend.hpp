@@ -10,6 +10,7 @@
 // the mixer's bank); the backend owns the window, the context, the sound device and the events.
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,12 @@ struct WindowOptions {
     // Save the frame drawn once after_s seconds of game time have passed as a PNG, then end.
     std::filesystem::path screenshot;
     std::optional<double> after_s;
+    // Save a picture of the window into this folder every `shots_every_s` of game time and at
+    // every new scene ("0001-Shop.png", ...), as drawn.
+    std::filesystem::path shots;
+    double shots_every_s = 2;
+    // Asked after every frame: true ends the run (status 0), e.g. when a demo is over.
+    std::function<bool()> done;
     // Record every input into this tape file (replayable headless). While recording, each
     // frame steps exactly 1 / fps of game time so that the replay is the same run.
     std::filesystem::path record;

@@ -1,10 +1,13 @@
 #include "platform/backend/sdl/sdl_game.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #if defined(__linux__)
 #include <unistd.h>
@@ -190,6 +193,7 @@ bool SdlGame::turn(bool paced) {
     const double played_s = engine_.time().unscaled_time_s - start_time_s_;
     const bool due = options_.after_s && played_s + 1e-9 >= *options_.after_s;
     if (due && drawable && !options_.screenshot.empty()) take_screenshot();
+    if (drawable && !options_.shots.empty()) take_shot();
     if (drawable) window_->swap();
     if (drawable && !first_frame_shown_) {
         first_frame_shown_ = true;
@@ -200,6 +204,7 @@ bool SdlGame::turn(bool paced) {
 
     if (due && options_.screenshot.empty()) end(status_);  // --after alone: play that long
     if (control_->quit_requested()) end(status_);
+    if (options_.done && options_.done()) end(status_);
     if (paced && !ended_) {
         const double wait = pacer_.wait_s(now_s());
         if (wait >= 0.001) SDL_Delay(Uint32(wait * 1000.0));
@@ -319,6 +324,25 @@ void SdlGame::flush_settings() {
 void SdlGame::end(int status) {
     ended_ = true;
     status_ = status;
+}
+
+void SdlGame::take_shot() {
+    const double now = engine_.time().time_s;
+    const std::string& scene = engine_.active_scene().name;
+    if (now + 1e-9 < next_shot_s_ && scene == shot_scene_) return;
+    next_shot_s_ = now + std::max(0.1, options_.shots_every_s);
+    shot_scene_ = scene;
+    std::string file_scene = scene;
+    for (char& c : file_scene)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d-", ++shots_taken_);
+    int w = 0, h = 0;
+    window_->drawable_size(w, h);
+    RgbaImage image = read_framebuffer(w, h);
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    const std::filesystem::path file = options_.shots / (number + file_scene + ".png");
+    if (!write_png(file, image)) log::warn("window: the picture ", file.string(), " was not saved");
 }
 
 void SdlGame::take_screenshot() {

@@ -61,6 +61,7 @@ private:
     void flush_settings();
     void end(int status);
     void take_screenshot();
+    void take_shot();
     bool start_recording(std::string* why);
     double now_s() const;
 
@@ -83,6 +84,9 @@ private:
 
     double start_time_s_ = 0;  // the engine's unscaled time when the window opened
     bool first_frame_shown_ = false;
+    int shots_taken_ = 0;
+    double next_shot_s_ = 0;
+    std::string shot_scene_;
     bool background_ = false;
     bool ended_ = false;
     int status_ = 0;

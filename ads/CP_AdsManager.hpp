@@ -152,11 +152,11 @@ public:
     void awake() override;
     void update() override;
     void on_destroy() override;
-    void share_banner_strip();
 
     static void describe(engine::Schema<CP_AdsManager>& s);
 
 private:
+    void share_banner_strip();  // one banner at a time, in its own strip
     engine::GameObject* banner_area() const;
     engine::GameObject* interstitial_panel() const;
     engine::Image* banner_image() const;

@@ -122,24 +122,13 @@ int play_by_itself(engine::Engine& engine, const cake::CommandLine& cl, double f
     } else {
         // Pictures of the run: every 2 s of game time and whenever a new scene has begun.
         std::function<void()> shoot;
-        int shot = 0;
-        double next_shot_s = 0;
-        std::string last_scene;
+        engine::PictureSeries pictures(cl.shots);
         if (!cl.shots.empty()) {
             std::error_code ec;
             fs::create_directories(cl.shots, ec);
             shoot = [&] {
-                const double now = engine.time().time_s;
-                const std::string& scene = engine.active_scene().name;
-                if (now + 1e-9 < next_shot_s && scene == last_scene) return;
-                char name[32];
-                std::snprintf(name, sizeof name, "%04d-", ++shot);
-                std::string file_scene = scene;
-                for (char& c : file_scene)
-                    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                take_screenshot(engine, cl.shots / (name + file_scene + ".png"));
-                next_shot_s = now + 2;
-                last_scene = scene;
+                if (auto file = pictures.due(engine.time().time_s, engine.active_scene().name))
+                    take_screenshot(engine, *file);
             };
         }
         r = autoplay::autoplay_cake(a, cl.autoplay, cl.after_s.value_or(3600), &g_interrupted,

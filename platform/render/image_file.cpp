@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -50,6 +52,18 @@ bool write_png(const std::filesystem::path& file, const RgbaImage& image) {
         return false;
     }
     return true;
+}
+
+std::optional<std::filesystem::path> PictureSeries::due(double now_s, const std::string& scene) {
+    if (now_s + 1e-9 < next_s_ && scene == scene_) return std::nullopt;
+    next_s_ = now_s + every_s_;
+    scene_ = scene;
+    std::string name = scene;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d-", ++taken_);
+    return folder_ / (number + name + ".png");
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 // Pixels read back from GL, and writing them as PNG for screenshots and test pictures.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/math.hpp"
@@ -22,5 +24,22 @@ RgbaImage read_framebuffer(int width_px, int height_px);
 
 // Writes the image as a PNG file (creating the folder); false, with a log line, on failure.
 bool write_png(const std::filesystem::path& file, const RgbaImage& image);
+
+// The pictures of a run kept in one folder: one every `every_s` of game time and one whenever a
+// new scene has begun, named in order ("0001-Shop.png", "0002-Main_MenuE.png", ...).
+class PictureSeries {
+public:
+    explicit PictureSeries(std::filesystem::path folder, double every_s = 2)
+        : folder_(std::move(folder)), every_s_(every_s > 0.1 ? every_s : 0.1) {}
+    // The file for the picture due now, or nothing when none is due.
+    std::optional<std::filesystem::path> due(double now_s, const std::string& scene);
+
+private:
+    std::filesystem::path folder_;
+    double every_s_;
+    int taken_ = 0;
+    double next_s_ = 0;
+    std::string scene_;
+};
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "platform/backend/sdl/sdl_game.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -326,31 +325,24 @@ void SdlGame::end(int status) {
     status_ = status;
 }
 
-void SdlGame::take_shot() {
-    const double now = engine_.time().time_s;
-    const std::string& scene = engine_.active_scene().name;
-    if (now + 1e-9 < next_shot_s_ && scene == shot_scene_) return;
-    next_shot_s_ = now + std::max(0.1, options_.shots_every_s);
-    shot_scene_ = scene;
-    std::string file_scene = scene;
-    for (char& c : file_scene)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    char number[16];
-    std::snprintf(number, sizeof number, "%04d-", ++shots_taken_);
-    int w = 0, h = 0;
-    window_->drawable_size(w, h);
-    RgbaImage image = read_framebuffer(w, h);
-    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-    const std::filesystem::path file = options_.shots / (number + file_scene + ".png");
-    if (!write_png(file, image)) log::warn("window: the picture ", file.string(), " was not saved");
-}
-
-void SdlGame::take_screenshot() {
+RgbaImage SdlGame::window_pixels() {
     int w = 0, h = 0;
     window_->drawable_size(w, h);
     RgbaImage image = read_framebuffer(w, h);
     // The window shows every pixel opaque, whatever alpha the drawing left behind.
     for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+void SdlGame::take_shot() {
+    if (!pictures_) pictures_.emplace(options_.shots, options_.shots_every_s);
+    if (auto file = pictures_->due(engine_.time().time_s, engine_.active_scene().name))
+        write_png(*file, window_pixels());  // a failure is logged there
+}
+
+void SdlGame::take_screenshot() {
+    RgbaImage image = window_pixels();
+    const int w = image.width, h = image.height;
     if (write_png(options_.screenshot, image)) {
         log::info("screenshot: ", options_.screenshot.string(), " (", w, "x", h, " px)");
         end(status_);

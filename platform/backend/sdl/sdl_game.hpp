@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/backend/sdl/sdl_audio.hpp"
 #include "platform/backend/sdl/sdl_backend.hpp"
 #include "platform/backend/sdl/sdl_window.hpp"
+#include "platform/render/image_file.hpp"
 
 namespace engine {
 
@@ -62,6 +64,7 @@ private:
     void end(int status);
     void take_screenshot();
     void take_shot();
+    RgbaImage window_pixels();
     bool start_recording(std::string* why);
     double now_s() const;
 
@@ -84,9 +87,7 @@ private:
 
     double start_time_s_ = 0;  // the engine's unscaled time when the window opened
     bool first_frame_shown_ = false;
-    int shots_taken_ = 0;
-    double next_shot_s_ = 0;
-    std::string shot_scene_;
+    std::optional<PictureSeries> pictures_;  // --shots
     bool background_ = false;
     bool ended_ = false;
     int status_ = 0;

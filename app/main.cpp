@@ -270,6 +270,23 @@ int main(int argc, char** argv) {
 
     start.start_scene = first;
 
+    // The game cannot play a cake by itself that this build cannot make to the last bite.
+    if (!cl.autoplay.empty() && cl.autoplay != "ads") {
+        if (std::optional<std::string> missing = shell::missing_cake_scene(engine, cl.autoplay)) {
+            std::cerr << "cakegame: the " << cl.autoplay
+                      << " cake is not in this build yet (there is no scene '" << *missing
+                      << "'); --autoplay can play: ";
+            const char* sep = "";
+            for (const char* cake : {"doll", "strawberry", "tree", "jelly"})
+                if (!shell::missing_cake_scene(engine, cake)) {
+                    std::cerr << sep << cake;
+                    sep = ", ";
+                }
+            std::cerr << std::endl;
+            return 2;
+        }
+    }
+
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
 

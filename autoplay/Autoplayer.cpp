@@ -89,17 +89,19 @@ void Autoplayer::update() {
 void Autoplayer::begin_scene() {
     if (running_) stop_routine(routine_);
     running_ = false;
+    // A finished run plays no more (the window's demo may stay open on the menu).
+    if (finished_) return;
     scene_ = engine::Engine::current().active_scene().name;
     played_.push_back(scene_);
     if (std::find(kEatingScenes.begin(), kEatingScenes.end(), scene_) != kEatingScenes.end())
         eaten_ = true;
     if (player_.ad_tour && scene_ == kAdTourEnd && !single_scene) {
-        if (!finished_) engine::log::info("autoplay: the ad tour is done");
+        engine::log::info("autoplay: the ad tour is done");
         finished_ = true;
         return;
     }
     if (eaten_ && scene_ == kMenu && !single_scene) {
-        if (!finished_) engine::log::info("autoplay: the ", cake, " cake is made and eaten");
+        engine::log::info("autoplay: the ", cake, " cake is made and eaten");
         finished_ = true;
         return;
     }

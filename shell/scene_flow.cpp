@@ -29,6 +29,21 @@ constexpr std::array<std::pair<int, std::string_view>, 12> kSceneNumbers{{
     {kReplayNumber, kSelectionScene},
 }};
 
+// The way of each cake from the selection to its last bite.
+constexpr std::string_view kDollScenes[] = {"Shop",       "mixing",           "DollMoulding",
+                                            "dollbaking", "dollcakecreaming", "dolltoping"};
+constexpr std::string_view kStrawberryScenes[] = {"Shop",
+                                                  "mixing",
+                                                  "strawberycakemoulding",
+                                                  "strawberybaking",
+                                                  "strawberycakecutting",
+                                                  "strawberycreaming",
+                                                  "strawberytopping"};
+constexpr std::string_view kTreeScenes[] = {"Shop", "mixing", "treecakemoulding", "treebaking",
+                                            "treetoping"};
+constexpr std::string_view kJellyScenes[] = {"jellycakemaking", "jellyselection",
+                                             "jellycakemoulding", "jellyfreez", "jellycaketopping"};
+
 float g_requested_aspect = 0;
 
 // Sets the camera's own aspect when the engine's Camera has one.
@@ -47,6 +62,23 @@ bool set_aspect(C& camera, float aspect) {
 std::optional<std::string_view> scene_for_number(int number) {
     for (auto& [n, scene] : kSceneNumbers)
         if (n == number) return scene;
+    return std::nullopt;
+}
+
+std::span<const std::string_view> cake_scenes(std::string_view cake) {
+    if (cake == "doll") return kDollScenes;
+    if (cake == "strawberry") return kStrawberryScenes;
+    if (cake == "tree") return kTreeScenes;
+    if (cake == "jelly") return kJellyScenes;
+    return {};
+}
+
+std::optional<std::string> missing_cake_scene(const engine::Engine& engine, std::string_view cake) {
+    const engine::SceneProvider* scenes = engine.scene_provider();
+    for (std::string_view scene : cake_scenes(cake))
+        if (std::optional<std::string> canonical = scenes ? scenes->resolve(scene) : std::nullopt;
+            !canonical || !scenes->available(*canonical))
+            return std::string(scene);
     return std::nullopt;
 }
 

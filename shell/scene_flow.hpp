@@ -9,6 +9,8 @@
 // sound and the main camera's aspect.
 #include <filesystem>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -28,6 +30,13 @@ inline constexpr int kReplayNumber = 101;
 // The scene a scene number names in the loading scene's table, or nothing for a number the
 // table does not have.
 std::optional<std::string_view> scene_for_number(int number);
+
+// The scenes a cake ("doll", "strawberry", "tree", "jelly") goes through after the selection, in
+// order (the loading scenes between them left out); empty for another name.
+std::span<const std::string_view> cake_scenes(std::string_view cake);
+// The first scene of the cake's way that this build's scene index does not have, or nothing when
+// the cake can be made from the selection to the last bite.
+std::optional<std::string> missing_cake_scene(const engine::Engine& engine, std::string_view cake);
 
 // Sets the scene number and loads "LoadingScene" (at the end of this frame).
 void load_via_loading_scene(int number);

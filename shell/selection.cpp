@@ -1,14 +1,57 @@
 #include "shell/selection.hpp"
 
+#include <string_view>
+
 #include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/image.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/scene_flow.hpp"
+
+namespace {
+
+// Each cake's card in the selection scene, by its object's name.
+struct CakeCard {
+    std::string_view cake;
+    std::string_view button;
+};
+constexpr CakeCard kCards[] = {{"doll", "dollbutton"},
+                               {"strawberry", "strawberrybutton"},
+                               {"tree", "treebutton"},
+                               {"jelly", "jellybutton"}};
+
+// Greys the card and ghosts the cake on it: the card stays a solid tile, the cake is a promise.
+void lock_look(engine::GameObject& card) {
+    if (auto* button = card.get_component<engine::Button>())
+        button->disabled_color = {0.8f, 0.8f, 0.8f, 1};
+    for (engine::Transform* child : card.transform().children())
+        if (auto* image = child->game_object().get_component<engine::Image>())
+            image->color.a *= 0.35f;
+}
+
+}  // namespace
 
 void selection::start() {
     GameManager& gm = GameManager::Instance();
     gm.dollbg = false;
     gm.strawberrybg = false;
     gm.treebg = false;
+    // A cake this build cannot make to the last bite keeps its card, faded, and takes no press:
+    // no child goes shopping for a cake that would stop half way.
+    const engine::Engine& e = engine::Engine::current();
+    for (const CakeCard& card : kCards) {
+        std::optional<std::string> missing = shell::missing_cake_scene(e, card.cake);
+        if (!missing) continue;
+        engine::GameObject* o = engine::find_object(card.button);
+        auto* button = o ? o->get_component<engine::Button>() : nullptr;
+        if (!button) continue;
+        button->set_interactable(false);
+        lock_look(*o);
+        engine::log::info("selection: the ", card.cake,
+                          " cake is not in this build yet (no scene '", *missing,
+                          "'); its card is locked");
+    }
 }
 
 void selection::selectedshape(int sceneInd) {

@@ -765,6 +765,12 @@ std::optional<std::string> SceneLoader::resolve(std::string_view name) const {
     return index_.resolve(name);
 }
 
+bool SceneLoader::available(std::string_view canonical) const {
+    const std::string* file = index_.file_of(canonical);
+    std::error_code ec;
+    return file && !root_.empty() && std::filesystem::is_regular_file(root_ / "scenes" / *file, ec);
+}
+
 std::optional<std::string> SceneLoader::name_at(int build_index) const {
     return index_.name_at(build_index);
 }

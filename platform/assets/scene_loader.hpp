@@ -80,6 +80,8 @@ public:
     explicit SceneLoader(std::filesystem::path assets_root, SceneLoaderOptions options = {});
 
     std::optional<std::string> resolve(std::string_view name) const override;
+    // Whether the index names a file for the scene and that file is there.
+    bool available(std::string_view canonical) const override;
     std::optional<std::string> name_at(int build_index) const override;
     int build_index_of(std::string_view canonical) const override;
     // Loads the canonical scene's file; false when it could not be read at all.

@@ -448,7 +448,14 @@ void Engine::switch_scene(const std::string& requested) {
     begin_batch();
     bool ok = provider_->build(*this, *scene_, *canonical);
     end_batch();
-    if (!ok) log::error("scene '", requested, "' could not be read; it stays empty");
+    if (!ok && !fallback_scene_.empty() && fallback_scene_ != requested) {
+        // A broken scene file: the player is taken somewhere that works.
+        log::error("scene '", requested, "' could not be read; going to '", fallback_scene_,
+                   "' instead");
+        switch_scene(fallback_scene_);
+    } else if (!ok) {
+        log::error("scene '", requested, "' could not be read; it stays empty");
+    }
 }
 
 // ---- the frame ----

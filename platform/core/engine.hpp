@@ -109,6 +109,8 @@ public:
     virtual std::optional<std::string> resolve(std::string_view name) const = 0;
     virtual std::optional<std::string> name_at(int build_index) const = 0;
     virtual int build_index_of(std::string_view canonical) const = 0;
+    // Whether the canonical scene can be built at all (its file is there, say), without building.
+    virtual bool available(std::string_view /*canonical*/) const { return true; }
     // Fills the scene with its objects; false when the scene could not be read at all.
     virtual bool build(Engine& engine, Scene& scene, const std::string& canonical) = 0;
 };

@@ -127,12 +127,12 @@ GameObject& cake_picture(GameObject& parent, Vec2 at, Vec2 size, Color sky) {
     GameObject& box = element("adpicture", parent, at, size);
     paint(box, sky);
     const float u = std::min(size.x, size.y) / 100.0f;
-    GameObject& cake = element("cake", box, {0, -4 * u}, {70 * u, 70 * u});
-    bar("plate", cake, {0, -28 * u}, {80 * u, 8 * u}, kPlate);
-    bar("sponge", cake, {0, -10 * u}, {60 * u, 28 * u}, kPink);
-    bar("filling", cake, {0, -10 * u}, {60 * u, 5 * u}, kCream);
-    bar("cream", cake, {0, 7 * u}, {64 * u, 9 * u}, kCream);
-    bar("cherry", cake, {0, 18 * u}, {11 * u, 11 * u}, kStrawberry, 45);
+    GameObject& cake = element("ad cake", box, {0, -4 * u}, {70 * u, 70 * u});
+    bar("ad plate", cake, {0, -28 * u}, {80 * u, 8 * u}, kPlate);
+    bar("ad sponge", cake, {0, -10 * u}, {60 * u, 28 * u}, kPink);
+    bar("ad filling", cake, {0, -10 * u}, {60 * u, 5 * u}, kCream);
+    bar("ad cream", cake, {0, 7 * u}, {64 * u, 9 * u}, kCream);
+    bar("ad cherry", cake, {0, 18 * u}, {11 * u, 11 * u}, kStrawberry, 45);
     return box;
 }
 
@@ -496,7 +496,7 @@ void SimulatedAdOverlay::build(Kind kind, double shown_s, double closable_after_
             for (float x = -right + 16; x < right - 8; x += 28)
                 bar("hole", face, {x, y}, {14, 10}, kGlass);
         GameObject& film = cake_picture(face, {0, 6}, card_size - Vec2{40, 86}, kSky);
-        if (Transform* cake = film.transform().find("cake")) {
+        if (Transform* cake = film.transform().find("ad cake")) {
             bobbing_.reset(&cake->game_object());
             bob_base_y_ = cake->game_object().get_component<RectLayout>()->anchored_position.y;
         }

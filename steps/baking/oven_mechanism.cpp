@@ -117,7 +117,7 @@ void move(GameObject& obj, const Move& m, const char* then, GameObject& then_tar
     engine::keyed::move_to(obj, {.to = m.to,
                                  .time = m.time_s,
                                  .delay = m.delay_s,
-                                 .ease = engine::Ease::InExpo,
+                                 .ease = m.ease,
                                  .on_complete = then ? then : "",
                                  .on_complete_target = engine::Ref<GameObject>(then_target)});
 }
@@ -142,6 +142,9 @@ void OvenStarter::arrived() {
     if (GameObject* door = needed(ovendoor, "ovendoor", *this))
         toolkit::switch_collider(*door, true, who());
     if (!r.slide_sound_at_start) toolkit::play_sound("iteminsound", who());
+    // A door that switches "hand1" off may have been opened before a later arrival.
+    if (rules().opener.hand1 == Hand1Away::Deactivate && !engine::Engine::current().find("hand1"))
+        return;
     show_hand("hand1", r.hand1, who());
 }
 

@@ -49,7 +49,8 @@ void do_work(const WorkList& work, const engine::Component& owner, std::string_v
 void show_hand2(const OvenRules& rules, engine::GameObject* mould, std::string_view who);
 // Leaves the scene the row's way: the next scene by name, or its number through the loading scene.
 void go_next(const OvenRules& rules);
-// A keyed in-expo move of the object, completion by name on `then_target` ("" calls nothing).
+// A keyed move of the object on its curve (in-expo unless the row says), completion by name on
+// `then_target` ("" calls nothing).
 void move(engine::GameObject& obj, const Move& m, const char* then,
           engine::GameObject& then_target);
 

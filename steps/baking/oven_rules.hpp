@@ -1,10 +1,10 @@
 #pragma once
 // The oven family as data: the oven mechanism (oven_mechanism.hpp) reads one row of this table
-// per cake. Each row tells what its four members do differently: where and how fast the mould
-// arrives, what the arrival, the door, the oven contact and the closer do, how long it bakes,
-// what the heat looks like, how the mould leaves and where the next button leads. What a member
-// does beyond its row (the doll's three moulds one after the other) is in its own file,
-// steps/baking/<member>.cpp.
+// per cake (the jelly cake's row is its freezer). Each row tells what its four members do
+// differently: where and how fast the mould arrives, what the arrival, the door, the oven contact
+// and the closer do, how long it bakes, what the heat looks like, how the mould leaves and where
+// the next button leads. What a member does beyond its row (the doll's three moulds one after the
+// other) is in its own file, steps/baking/<member>.cpp.
 //
 // Positions are world units (z = 0), times seconds.
 #include <array>
@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/core/math.hpp"
+#include "platform/tween/ease.hpp"
 
 namespace baking {
 
@@ -46,11 +47,12 @@ struct Work {
 };
 using WorkList = std::array<Work, 3>;
 
-// A keyed move: to a point, after a delay, in a time.
+// A keyed move: to a point, after a delay, in a time, on a curve.
 struct Move {
     engine::Vec3 to{};
     double delay_s = 0;
     double time_s = 0;
+    engine::Ease ease = engine::Ease::InExpo;
 };
 
 // The scene starter: brings the mould in.
@@ -68,7 +70,9 @@ struct StarterRules {
 enum class Hand1Away : std::uint8_t {
     Tint,              // tint alpha 0
     TintAndAnimation,  // tint alpha 0, frame animation off
-    Deactivate,        // the object switched off
+    // The object switched off. NOTE: an arrival after the door's opening then finds no "hand1"
+    // and shows none.
+    Deactivate,
 };
 
 // The door opener: the tap on the closed door.
@@ -163,6 +167,108 @@ inline constexpr OvenRules doll_oven{
                .next_scene = "dollcakecreaming"},
     // The first mould waits at (0, -4.58), the later ones at (-1.25, -3.77).
     .hand2 = {.follows_mould = true, .offset = {-0.1f, 1.85f, 0}},
+};
+
+// The strawberry cake: one round tin whose three pictures (back, batter, front rim) are put behind
+// the oven's door while it bakes and in front again when it comes out; the fire and the risen
+// cake fade in with the heat.
+inline constexpr OvenRules strawberry_oven{
+    .starter = {.arrive = {.to = {0, -2.87f, 0}, .time_s = 2},
+                .arrival_op = "ovenon",
+                .slide_sound_at_start = false,
+                .hand1 = HandAnimation::On},
+    .opener = {.hand1 = Hand1Away::TintAndAnimation},
+    .contact = {.accepted_name = "mould",
+                .rotate_sound_at_contact = true,
+                .hand3_at_contact = false,
+                .inside = {.to = {0.01f, 1.52f, 0}, .delay_s = 0.1, .time_s = 0.5},
+                .inside_scale = 0.6f,
+                .enable_closer = true,
+                .inside_work = {Work{.op = WorkOp::Order, .object = "@mould", .order = 21},
+                                Work{.op = WorkOp::Order, .object = "@mixture", .order = 22},
+                                Work{.op = WorkOp::Order, .object = "@mouldfront", .order = 23}}},
+    .closer = {.close_sounds = {"ovensound", nullptr},
+               .heat_on = {Work{.op = WorkOp::Fade, .object = "@fire", .alpha = 1, .time_s = 2},
+                           Work{
+                               .op = WorkOp::Fade, .object = "@upercake", .alpha = 1, .time_s = 2}},
+               .heat_off = {Work{.op = WorkOp::Fade, .object = "@fire", .alpha = 0, .time_s = 0.1}},
+               .close_scale_to_one = false,
+               .bake_s = 3.5,
+               .door_sound_at_end = false,
+               .hit_at_end = false,
+               .out_work = {Work{.op = WorkOp::Order, .object = "@mould", .order = 26},
+                            Work{.op = WorkOp::Order, .object = "@mixture", .order = 27},
+                            Work{.op = WorkOp::Order, .object = "@mouldfront", .order = 28}},
+               .exit = {.to = {1.43f, -2.69f, 0}, .delay_s = 0.1, .time_s = 0.5},
+               .praise_at_next = true,
+               .next_scene = "strawberycakecutting"},
+    .hand2 = {.follows_mould = false},
+};
+
+// The tree cake: one fir-tree tin. The heat is the oven's switch flipped up and its light on;
+// the baked cake fades in over the batter while it bakes. The door opener is treeovenopner.
+inline constexpr OvenRules tree_oven{
+    .starter = {.arrive = {.to = {0, -3.3f, 0}, .time_s = 2},
+                .arrival_op = "ovenon",
+                .slide_sound_at_start = false,
+                .hand1 = HandAnimation::On},
+    .opener = {.hand1 = Hand1Away::TintAndAnimation},
+    .contact = {.accepted_name = "mould",
+                .rotate_sound_at_contact = false,
+                .hand3_at_contact = false,
+                .inside = {.to = {-0.5f, 1.29f, 0}, .delay_s = 0.1, .time_s = 0.5},
+                .inside_scale = 0.5f,
+                // NOTE: the scene keeps the tree's closer enabled; its box alone gates the tap.
+                .enable_closer = false},
+    .closer =
+        {.close_sounds = {"dooropen", "ovensound"},
+         .heat_on = {Work{.op = WorkOp::Place, .object = "@ovenbutton", .place = {2.9f, 1.225f, 0}},
+                     Work{.op = WorkOp::Order, .object = "@ovenlight", .order = 9},
+                     Work{.op = WorkOp::Fade, .object = "@mouldbaked", .alpha = 1, .time_s = 3}},
+         .heat_off = {},
+         .close_scale_to_one = false,
+         .bake_s = 3,
+         .door_sound_at_end = false,
+         .hit_at_end = false,
+         .exit = {.to = {2.2f, -3.69f, 0}, .delay_s = 0.5, .time_s = 0.5},
+         .praise_at_next = true,
+         .next_scene = nullptr,
+         .next_number = 9},  // "treetoping"
+    .hand2 = {.follows_mould = false},
+};
+
+// The jelly cake's freezer: the mould slides in (and flattens to the picture plane) on its way,
+// so the arrival comes twice; "hand1" is switched off by the door. The frost fades in over the
+// door with the frozen sheen on the jelly while it freezes, and the frost goes as the door opens.
+// The dressing of the mould and its growing back on the way out are in the members' files.
+inline constexpr OvenRules jelly_freezer{
+    .starter = {.arrive = {.to = {0, -2.42f, 0}, .time_s = 2, .ease = engine::Ease::OutExpo},
+                .arrival_op = "ovenon",
+                .slide_sound_at_start = false,
+                .hand1 = HandAnimation::Off},
+    .opener = {.hand1 = Hand1Away::Deactivate},
+    .contact = {.accepted_name = "mould",
+                .rotate_sound_at_contact = true,
+                .hand3_at_contact = false,
+                .inside = {.to = {-0.5f, 2.14f, 0}, .delay_s = 0, .time_s = 0.5},
+                .inside_scale = 0.5f,
+                .enable_closer = true},
+    .closer =
+        {.close_sounds = {"dooropen", "ovensound"},
+         .heat_on = {Work{.op = WorkOp::Fade, .object = "freez1", .alpha = 1, .time_s = 2},
+                     Work{.op = WorkOp::Fade, .object = "freez2", .alpha = 1, .time_s = 2},
+                     Work{.op = WorkOp::Fade, .object = "@moudjellyuper", .alpha = 1, .time_s = 2}},
+         .heat_off = {Work{.op = WorkOp::Fade, .object = "freez1", .alpha = 0, .time_s = 0.1},
+                      Work{.op = WorkOp::Fade, .object = "freez2", .alpha = 0, .time_s = 0.1}},
+         .close_scale_to_one = false,
+         .bake_s = 3,
+         .door_sound_at_end = false,
+         .hit_at_end = false,
+         .exit = {.to = {-0.27f, -2.64f, 0}, .delay_s = 0.5, .time_s = 0.5},
+         .praise_at_next = true,
+         .next_scene = nullptr,
+         .next_number = 7},  // "jellycaketopping"
+    .hand2 = {.follows_mould = false},
 };
 
 }  // namespace baking

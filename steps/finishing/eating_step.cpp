@@ -94,4 +94,8 @@ void EatingStep::home() {
     shell::go_home();
 }
 
+void EatingStep::nextlevele() {
+    engine::Engine::current().load_scene(shell::kSelectionScene);
+}
+
 }  // namespace finishing

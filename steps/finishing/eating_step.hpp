@@ -9,6 +9,7 @@
 //              "home" and "eateagian" shrink to nothing. The bite counter is left alone.
 //   replay:    scene number 101 (the cake selection) through "LoadingScene".
 //   home:      scene number 100 (the main menu) through "LoadingScene".
+//   nextlevele: the cake selection "Selection" directly (the strawberry and tree controllers).
 //
 // The eating layer and the hidden controls are fields of the controller, read by their field
 // names through the registry, so that one mechanism serves controllers of different classes.
@@ -76,6 +77,16 @@ inline constexpr EatingRules DollToping_eating{
     .further = {.kind = FurtherStep::Kind::SetMask, .name = "fillingimage", .mask = 2},
 };
 
+inline constexpr const char* kTreeTopingHidden[] = {"lastselection", "lasteselection2",
+                                                    "next3button"};
+
+// The tree cake stands still: no hop.
+inline constexpr EatingRules treetopingwork_eating{
+    .eating_layer = "eatwork",
+    .hidden = kTreeTopingHidden,
+    .eat_it_y = -3.19f,
+};
+
 // The button handlers every decoration controller forwards to.
 class EatingStep {
 public:
@@ -87,6 +98,8 @@ public:
     static void replay();
     // To the main menu, through the loading scene.
     static void home();
+    // To the cake selection directly, without the loading scene.
+    static void nextlevele();
 
     // The names of the end buttons that 20 bites show and eatagain hides.
     static constexpr const char* kEndButtons[] = {"replay", "home", "eateagian"};

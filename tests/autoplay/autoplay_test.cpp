@@ -60,6 +60,41 @@ TEST_F(Autoplay, MakesAndEatsTheDollCakeFromTheSplashToHome) {
     EXPECT_LT(r.game_s, 900);
 }
 
+// The strawberry and tree cakes, the same way: every scene of the cake in order, no error.
+TEST_F(Autoplay, MakesAndEatsTheStrawberryAndTreeCakesFromTheSplashToHome) {
+    struct Row {
+        const char* cake;
+        int shape;
+        std::vector<std::string> scenes;  // after the selection's loading scene and the shop
+    };
+    const Row rows[] = {
+        {"strawberry",
+         2,
+         {"mixing", "LoadingScene", "strawberycakemoulding", "strawberybaking",
+          "strawberycakecutting", "strawberycreaming", "LoadingScene", "strawberytopping",
+          "LoadingScene", "Main MenuE"}},
+        {"tree",
+         3,
+         {"mixing", "LoadingScene", "treecakemoulding", "treebaking", "LoadingScene", "treetoping",
+          "LoadingScene", "Main MenuE"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cake);
+        autoplay::choose_cake("");
+        open("splash");
+        autoplay::SelfPlayResult r = autoplay::autoplay_cake(a, row.cake, 1800);
+        EXPECT_TRUE(r.finished) << "stopped in " << r.last_scene;
+        std::vector<std::string> want = {"splash", "Main MenuE", "selection", "LoadingScene",
+                                         "Shop"};
+        want.insert(want.end(), row.scenes.begin(), row.scenes.end());
+        EXPECT_EQ(r.scenes, want);
+        EXPECT_EQ(r.error_lines, 0);
+        EXPECT_TRUE(errors().empty()) << errors().front();
+        EXPECT_EQ(GameManager::Instance().selectedShape, row.shape);
+        EXPECT_LT(r.game_s, 900);
+    }
+}
+
 // Two simulated minutes of hammering on each scene of the doll cake, then the scene is finished.
 class Monkey : public GameSceneTest, public ::testing::WithParamInterface<const char*> {};
 

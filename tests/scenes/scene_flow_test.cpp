@@ -113,10 +113,12 @@ TEST_F(SceneFlow, EachSelectionButtonChoosesItsCakeAndTheWayOn) {
         int scene_number;
         const char* next;
     };
+    // The jelly cake is not in this build yet: its card is faded and a
+    // press leaves everything as it was.
     const Row rows[] = {{"dollbutton", 1, 0, "LoadingScene"},
                         {"strawberrybutton", 2, 0, "LoadingScene"},
                         {"treebutton", 3, 0, "LoadingScene"},
-                        {"jellybutton", 7, 1, "LoadingScene"},
+                        {"jellybutton", 7, 42, "Selection"},
                         {"backbutton", 7, 42, "Main MenuE"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.button);
@@ -126,6 +128,13 @@ TEST_F(SceneFlow, EachSelectionButtonChoosesItsCakeAndTheWayOn) {
         // The loading scene and the replay button open it under its other spelling.
         g.load("Selection");
         ASSERT_NE(g.find("selection"), nullptr);
+        g.automation.step();
+        const bool locked = std::string_view(r.next) == "Selection";
+        if (GameObject* card = g.find(r.button); card && !card->transform().children().empty()) {
+            auto* cake = card->transform().children()[0]->game_object().get_component<Image>();
+            ASSERT_NE(cake, nullptr);
+            EXPECT_EQ(cake->color.a < 0.5f, locked) << "a locked card's cake is faded, no other";
+        }
         Status s = g.automation.tap(r.button);
         ASSERT_TRUE(s) << s;
         g.automation.step();

@@ -264,19 +264,36 @@ TEST_F(SceneFlow, AMissingSceneIsLoggedOnceAndLeadsToTheMainMenu) {
     EXPECT_TRUE(logs.contains("build settings: "));
     EXPECT_FALSE(shell::BuildSettings::current().application_id.empty());
 
-    // An index that has no "Shop" yet.
-    SceneIndex index;
-    ASSERT_TRUE(index.load_from_string(R"({"build_order": [], "scenes": {
-        "Main MenuE": "main_menu.json", "LoadingScene": "loading.json"}, "aliases": {}})",
-                                       "index without the shop"));
-    e.set_scene_provider(std::make_unique<SceneLoader>(fixtures(), std::move(index)));
-    for (int visit = 0; visit < 2; ++visit) {
-        LoadingScene::SceneNumber = 0;
-        e.load_scene_now("LoadingScene");
-        run_for(5.1);
-        EXPECT_EQ(scene(), "Main MenuE");
+    // An index that has no "Shop" yet, and one that names a file that is not there: either way
+    // the child lands in the menu, and the doll cake counts as not in the build.
+    struct Case {
+        const char* index;
+        const char* log;
+    };
+    const Case cases[] = {
+        {R"({"build_order": [], "scenes": {"Main MenuE": "main_menu.json",
+             "LoadingScene": "loading.json"}, "aliases": {}})",
+         "no scene named 'Shop'"},
+        {R"({"build_order": [], "scenes": {"Main MenuE": "main_menu.json",
+             "LoadingScene": "loading.json", "Shop": "not_there.json"}, "aliases": {}})",
+         "scene 'Shop' could not be read; going to 'Main MenuE' instead"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        logs.clear();
+        SceneIndex index;
+        ASSERT_TRUE(index.load_from_string(c.index, "index"));
+        e.set_scene_provider(std::make_unique<SceneLoader>(fixtures(), std::move(index)));
+        EXPECT_EQ(shell::missing_cake_scene(e, "doll"), "Shop");
+        for (int visit = 0; visit < 2; ++visit) {
+            LoadingScene::SceneNumber = 0;
+            e.load_scene_now("LoadingScene");
+            run_for(5.1);
+            EXPECT_EQ(scene(), "Main MenuE");
+        }
+        EXPECT_GE(count_lines(logs, c.log), 1);
+        EXPECT_LE(count_lines(logs, "no scene named 'Shop'"), 1) << "said once";
     }
-    EXPECT_EQ(count_lines(logs, "no scene named 'Shop'"), 1);
 }
 
 // A fresh process: the record and the scene number start as the design says. The check runs in

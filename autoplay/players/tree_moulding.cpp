@@ -1,0 +1,52 @@
+// The scripted player of the tree-cake moulding: once the mould stands still in view and
+// the bowl can be dragged (the scene gives it its drag component only once the mould comes), the
+// bowl goes onto the mould; once the next button shows, it is pressed.
+#include <string>
+
+#include "autoplay/scene_player.hpp"
+#include "platform/tween/keyed.hpp"
+
+namespace autoplay {
+namespace {
+
+constexpr const char* kDrag = "dollbowldrag";
+// How much of the world the narrowest screen shows (4:3).
+constexpr float kViewHalfWidth = 6.5f;
+constexpr float kViewHalfHeight = 5;
+// Game seconds after which the player gives up (the pour itself takes thirteen).
+constexpr double kGiveUp_s = 120;
+
+// The mould has slid in: in view and not moving.
+bool mould_ready(const Player& p) {
+    const engine::GameObject* m = p.find("mould");
+    if (!m || engine::keyed::running(*m, engine::TweenKind::Move)) return false;
+    const Vec3 at = m->transform().position();
+    return at.x > -kViewHalfWidth && at.x < kViewHalfWidth && at.y > -kViewHalfHeight &&
+           at.y < kViewHalfHeight;
+}
+
+Routine play_tree_moulding(Player& p) {
+    const std::string scene = p.scene();
+    const double started = p.engine().time().time_s;
+    while (p.scene() == scene) {
+        if (p.too_long(started, kGiveUp_s)) co_return;
+        if (p.pressable("necxtbut")) {
+            co_await p.leave_by("necxtbut");
+            continue;
+        }
+        if (!p.has_component("bowl0", kDrag) || !mould_ready(p)) {
+            // Sliding in, or pouring: the scene answers by itself.
+            co_await p.pause(0.1);
+            continue;
+        }
+        co_await p.drag("bowl0", "mould", 0.6);
+        // The mould takes the bowl (its drag component goes), or the bowl is back home.
+        co_await p.until([&] { return !p.has_component("bowl0", kDrag); }, 0.5);
+    }
+}
+
+}  // namespace
+
+AUTOPLAY_SCENE("treecakemoulding", play_tree_moulding);
+
+}  // namespace autoplay

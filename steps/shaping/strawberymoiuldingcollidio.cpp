@@ -1,0 +1,3 @@
+#include "steps/shaping/strawberymoiuldingcollidio.hpp"
+
+ENGINE_REGISTER(strawberymoiuldingcollidio);

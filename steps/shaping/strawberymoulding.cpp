@@ -1,0 +1,3 @@
+#include "steps/shaping/strawberymoulding.hpp"
+
+ENGINE_REGISTER(strawberymoulding);

@@ -1,0 +1,3 @@
+#include "steps/shaping/strawberymouldingcollision.hpp"
+
+ENGINE_REGISTER(strawberymouldingcollision);

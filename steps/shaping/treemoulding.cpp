@@ -1,0 +1,3 @@
+#include "steps/shaping/treemoulding.hpp"
+
+ENGINE_REGISTER(treemoulding);

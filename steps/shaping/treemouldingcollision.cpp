@@ -1,0 +1,3 @@
+#include "steps/shaping/treemouldingcollision.hpp"
+
+ENGINE_REGISTER(treemouldingcollision);

@@ -192,6 +192,12 @@ engine::Routine SprinkleStep::stoppartical() {
     }
     toravel_namespace::toravel::hit(game_object());
     toolkit::play_sound("subtask", who());
+    // The next button stays up while a second pour runs: pressed then, eating has begun by the
+    // time this pour ends, and neither the next button nor the decoration comes back over it.
+    if (GameObject* layer = eatwork.get(); layer && layer->active_self()) {
+        if (GameObject* n = next.get()) n->set_active(false);
+        co_return;
+    }
     if (GameObject* n = next.get())
         n->set_active(true);
     else

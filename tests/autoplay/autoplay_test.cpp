@@ -60,12 +60,13 @@ TEST_F(Autoplay, MakesAndEatsTheDollCakeFromTheSplashToHome) {
     EXPECT_LT(r.game_s, 900);
 }
 
-// The strawberry and tree cakes, the same way: every scene of the cake in order, no error.
-TEST_F(Autoplay, MakesAndEatsTheStrawberryAndTreeCakesFromTheSplashToHome) {
+// The strawberry, tree and jelly cakes, the same way: every scene of the cake in order, no
+// error.
+TEST_F(Autoplay, MakesAndEatsTheOtherThreeCakesFromTheSplashToHome) {
     struct Row {
         const char* cake;
         int shape;
-        std::vector<std::string> scenes;  // after the selection's loading scene and the shop
+        std::vector<std::string> scenes;  // after the selection's loading scene (and the shop)
     };
     const Row rows[] = {
         {"strawberry",
@@ -77,15 +78,21 @@ TEST_F(Autoplay, MakesAndEatsTheStrawberryAndTreeCakesFromTheSplashToHome) {
          3,
          {"mixing", "LoadingScene", "treecakemoulding", "treebaking", "LoadingScene", "treetoping",
           "LoadingScene", "Main MenuE"}},
+        // The jelly cake has no shop and leaves selectedShape as it was.
+        {"jelly",
+         7,
+         {"jellycakemaking", "jellyselection", "LoadingScene", "jellycakemoulding", "jellyfreez",
+          "LoadingScene", "jellycaketopping", "LoadingScene", "Main MenuE"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.cake);
         autoplay::choose_cake("");
+        GameManager::Instance().selectedShape = 7;
         open("splash");
         autoplay::SelfPlayResult r = autoplay::autoplay_cake(a, row.cake, 1800);
         EXPECT_TRUE(r.finished) << "stopped in " << r.last_scene;
-        std::vector<std::string> want = {"splash", "Main MenuE", "selection", "LoadingScene",
-                                         "Shop"};
+        std::vector<std::string> want = {"splash", "Main MenuE", "selection", "LoadingScene"};
+        if (row.shape != 7) want.push_back("Shop");
         want.insert(want.end(), row.scenes.begin(), row.scenes.end());
         EXPECT_EQ(r.scenes, want);
         EXPECT_EQ(r.error_lines, 0);

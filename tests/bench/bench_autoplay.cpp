@@ -1,6 +1,6 @@
-// The whole doll cake played by itself headless, without drawing: the splash, the menus, the
-// shop, the bowl, the moulds, the oven, the cream, the decoration and twenty bites, back home.
-// Reports the wall time of one run and the frames it stepped (budget: under 2 s).
+// Each whole cake played by itself headless, without drawing: from the splash through the menus
+// and every step of the cake to twenty bites, back home. Reports the wall time of one run and the
+// frames it stepped (budget: under 2 s a cake).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,7 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void BM_AutoplayDollCake(benchmark::State& state) {
+constexpr const char* kCakes[] = {"doll", "strawberry", "tree", "jelly"};
+
+void BM_AutoplayCake(benchmark::State& state) {
+    const char* cake = kCakes[state.range(0)];
+    state.SetLabel(cake);
     engine::log::set_level(engine::LogLevel::Warn);
     for (auto _ : state) {
         state.PauseTiming();
@@ -39,11 +43,11 @@ void BM_AutoplayDollCake(benchmark::State& state) {
         engine::Automation a(*engine, 60);
         state.ResumeTiming();
 
-        autoplay::SelfPlayResult r = autoplay::autoplay_cake(a, "doll", 1800);
+        autoplay::SelfPlayResult r = autoplay::autoplay_cake(a, cake, 1800);
 
         state.PauseTiming();
         if (!r.finished) {
-            state.SkipWithError("the doll cake was not finished");
+            state.SkipWithError("the cake was not finished");
             break;
         }
         state.counters["game_s"] = r.game_s;
@@ -52,6 +56,6 @@ void BM_AutoplayDollCake(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AutoplayDollCake)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AutoplayCake)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

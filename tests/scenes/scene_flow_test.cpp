@@ -3,6 +3,10 @@
 // buttons and the loading bar, all as the scene data wires them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "platform/render/frame_animation.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
@@ -113,12 +117,10 @@ TEST_F(SceneFlow, EachSelectionButtonChoosesItsCakeAndTheWayOn) {
         int scene_number;
         const char* next;
     };
-    // The jelly cake is not in this build yet: its card is faded and a
-    // press leaves everything as it was.
     const Row rows[] = {{"dollbutton", 1, 0, "LoadingScene"},
                         {"strawberrybutton", 2, 0, "LoadingScene"},
                         {"treebutton", 3, 0, "LoadingScene"},
-                        {"jellybutton", 7, 42, "Selection"},
+                        {"jellybutton", 7, 1, "LoadingScene"},
                         {"backbutton", 7, 42, "Main MenuE"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.button);
@@ -128,13 +130,6 @@ TEST_F(SceneFlow, EachSelectionButtonChoosesItsCakeAndTheWayOn) {
         // The loading scene and the replay button open it under its other spelling.
         g.load("Selection");
         ASSERT_NE(g.find("selection"), nullptr);
-        g.automation.step();
-        const bool locked = std::string_view(r.next) == "Selection";
-        if (GameObject* card = g.find(r.button); card && !card->transform().children().empty()) {
-            auto* cake = card->transform().children()[0]->game_object().get_component<Image>();
-            ASSERT_NE(cake, nullptr);
-            EXPECT_EQ(cake->color.a < 0.5f, locked) << "a locked card's cake is faded, no other";
-        }
         Status s = g.automation.tap(r.button);
         ASSERT_TRUE(s) << s;
         g.automation.step();
@@ -142,6 +137,39 @@ TEST_F(SceneFlow, EachSelectionButtonChoosesItsCakeAndTheWayOn) {
         EXPECT_EQ(GameManager::Instance().selectedShape, r.shape);
         EXPECT_EQ(LoadingScene::SceneNumber, r.scene_number);
     }
+}
+
+// A cake whose way misses a scene (a build without the jelly's freezer, say) keeps its card,
+// greyed with its cake faded, and a press on it does nothing; the other cards stay as they are.
+TEST_F(SceneFlow, ACakeWithASceneMissingHasAGreyedCardThatTakesNoPress) {
+    Game g;
+    std::ifstream file(assets_dir() / "scenes" / "index.json");
+    nlohmann::json index_json = nlohmann::json::parse(file);
+    index_json["scenes"].erase("jellyfreez");
+    auto& order = index_json["build_order"];
+    order.erase(std::remove(order.begin(), order.end(), "jellyfreez"), order.end());
+    SceneIndex index;
+    ASSERT_TRUE(index.load_from_string(index_json.dump(), "index without the freezer"));
+    auto provider =
+        std::make_unique<SceneLoader>(assets_dir(), std::move(index), checked_options());
+    g.loader = provider.get();
+    g.engine.set_scene_provider(std::move(provider));
+    GameManager::Instance().selectedShape = 7;
+    LoadingScene::SceneNumber = 42;
+    g.load("Selection");
+    auto faded = [&](const char* card) {
+        GameObject* o = g.find(card);
+        return o && o->get_component<Image>()->color.a == 1 &&
+               o->transform().children()[0]->game_object().get_component<Image>()->color.a < 0.5f;
+    };
+    EXPECT_TRUE(faded("jellybutton"));
+    EXPECT_FALSE(faded("treebutton"));
+    Status s = g.automation.tap("jellybutton");
+    ASSERT_TRUE(s) << s;
+    g.automation.step();
+    EXPECT_EQ(g.automation.scene(), "Selection");
+    EXPECT_EQ(LoadingScene::SceneNumber, 42);
+    EXPECT_EQ(GameManager::Instance().selectedShape, 7);
 }
 
 TEST_F(SceneFlow, TheLoadingBarFillsInFiveSecondsThenTheNumberedSceneOpens) {

@@ -63,6 +63,18 @@ TEST_F(Eating, TheNextButtonTurnsTheSceneIntoEating) {
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
+// The next button stays up while a second pour runs; pressed then, the pour's end brings neither
+// it nor the sprinkle buttons back over the eating.
+TEST_F(Eating, APourEndingAfterEatingBeganBringsNoControlsBack) {
+    sprinkle(0);
+    ASSERT_TRUE(a.tap("next3button"));
+    a.wait(3.2);
+    EXPECT_FALSE(emitting("rain1")) << "the pour has ended";
+    EXPECT_TRUE(obj("eatwork").active_in_hierarchy());
+    for (const char* gone : {"next3button", "sprinklespanel"})
+        EXPECT_FALSE(obj(gone).active_in_hierarchy()) << gone;
+}
+
 TEST_F(Eating, TwentyBitesBringTheEndButtonsAndEatingAgainHidesThem) {
     ASSERT_TRUE(a.tap("next3button"));
     a.wait(1.1);

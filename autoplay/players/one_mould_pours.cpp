@@ -1,7 +1,9 @@
-// The scripted player of the tree-cake moulding: once the mould stands still in view and
-// the bowl can be dragged (the scene gives it its drag component only once the mould comes), the
-// bowl goes onto the mould; once the next button shows, it is pressed.
+// The scripted player of the one-mould pours (the strawberry and tree cakes): once the mould
+// stands still in view and the bowl can be dragged, the bowl goes onto the mould (the strawberry
+// bowl's first touch also opens the mould to it; the tree bowl gets its drag component only once
+// the mould comes); once the next button shows, it is pressed.
 #include <string>
+#include <string_view>
 
 #include "autoplay/scene_player.hpp"
 #include "platform/tween/keyed.hpp"
@@ -9,11 +11,20 @@
 namespace autoplay {
 namespace {
 
-constexpr const char* kDrag = "dollbowldrag";
+// What differs from scene to scene: the bowl's drag component.
+struct PourScene {
+    std::string_view scene;
+    const char* bowl_drag;
+};
+constexpr PourScene kScenes[] = {
+    {"strawberycakemoulding", "strawberybowldragnew"},
+    {"treecakemoulding", "dollbowldrag"},
+};
+
 // How much of the world the narrowest screen shows (4:3).
 constexpr float kViewHalfWidth = 6.5f;
 constexpr float kViewHalfHeight = 5;
-// Game seconds after which the player gives up (the pour itself takes thirteen).
+// Game seconds after which the player gives up (the slowest pour itself takes thirteen).
 constexpr double kGiveUp_s = 120;
 
 // The mould has slid in: in view and not moving.
@@ -25,8 +36,11 @@ bool mould_ready(const Player& p) {
            at.y < kViewHalfHeight;
 }
 
-Routine play_tree_moulding(Player& p) {
+Routine play_one_mould_pour(Player& p) {
     const std::string scene = p.scene();
+    const char* drag = kScenes[0].bowl_drag;
+    for (const PourScene& s : kScenes)
+        if (s.scene == scene) drag = s.bowl_drag;
     const double started = p.engine().time().time_s;
     while (p.scene() == scene) {
         if (p.too_long(started, kGiveUp_s)) co_return;
@@ -34,19 +48,20 @@ Routine play_tree_moulding(Player& p) {
             co_await p.leave_by("necxtbut");
             continue;
         }
-        if (!p.has_component("bowl0", kDrag) || !mould_ready(p)) {
+        if (!p.has_component("bowl0", drag) || !mould_ready(p)) {
             // Sliding in, or pouring: the scene answers by itself.
             co_await p.pause(0.1);
             continue;
         }
         co_await p.drag("bowl0", "mould", 0.6);
         // The mould takes the bowl (its drag component goes), or the bowl is back home.
-        co_await p.until([&] { return !p.has_component("bowl0", kDrag); }, 0.5);
+        co_await p.until([&] { return !p.has_component("bowl0", drag); }, 0.5);
     }
 }
 
 }  // namespace
 
-AUTOPLAY_SCENE("treecakemoulding", play_tree_moulding);
+AUTOPLAY_SCENE("strawberycakemoulding", play_one_mould_pour);
+AUTOPLAY_SCENE("treecakemoulding", play_one_mould_pour);
 
 }  // namespace autoplay

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "autoplay/self_play.hpp"
 #include "platform/assets/scene_loader.hpp"
 #include "platform/backend/headless/automation.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/tween/tween_system.hpp"
-#include "autoplay/self_play.hpp"
 #include "shell/scene_flow.hpp"
 
 namespace {

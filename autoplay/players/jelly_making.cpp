@@ -92,6 +92,8 @@ Routine stir(Player& p) {
 Routine play_jelly_making(Player& p) {
     const std::string scene = p.scene();
     const double started = p.engine().time().time_s;
+    // One flavour, as a child picks one: the bottles stay offered while it pours.
+    bool poured = false;
     while (p.scene() == scene) {
         if (p.too_long(started, kGiveUp_s)) co_return;
         if (can_pick(p, "water_pouring", "jugdrag")) {
@@ -99,9 +101,11 @@ Routine play_jelly_making(Player& p) {
             co_await p.until([&] { return !p.has_component("water_pouring", "jugdrag"); }, 0.5);
             continue;
         }
-        if (const std::string bottle = bottle_to_pour(p); !bottle.empty()) {
+        if (const std::string bottle = poured ? std::string() : bottle_to_pour(p);
+            !bottle.empty()) {
             co_await p.drag(bottle, "pot", 0.6);
             co_await p.until([&] { return !p.has_component(bottle, "jellycolordrag"); }, 0.5);
+            poured = !p.has_component(bottle, "jellycolordrag");
             continue;
         }
         if (box_on(p, "oven_switch_")) {

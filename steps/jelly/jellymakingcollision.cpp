@@ -44,6 +44,9 @@ constexpr float kBottleTipped_deg = 180;
 constexpr Vec3 kSpoonInAt{0, 1.75f, 0};
 constexpr Vec3 kSpoonLiftedAt{0.4400036f, 3.57f, 0};
 constexpr Vec3 kSpoonAway{5, 5, 0};
+// How much nearer each newly poured flavour layer comes than the one before (same drawing order:
+// the nearer is drawn on top).
+constexpr float kLayerStep = 0.001f;
 // The spoon's drawing order inside the pot (behind its front) and outside it.
 constexpr int kSpoonInOrder = 4;
 constexpr int kSpoonOutOrder = 15;
@@ -194,25 +197,27 @@ void jellymakingcollision::pour_flavour(GameObject& bottle) {
         toolkit::warn_once("jellymakingcollision:pour:" + bottle.name(), who(), ": bottle '",
                            bottle.name(), "' has no pour effect on its first child");
 
+    GameObject& layer = *bowlItemLayers[std::size_t(index)];
+    Vec3 at = layer.transform().local_position();
+    at.z = -kLayerStep * float(++flavours_poured_);
+    layer.transform().set_local_position(at);
+
     Ref<jellymakingcollision> self(this);
     Ref<GameObject> poured(bottle);
-    engine::chain(*bowlItemLayers[std::size_t(index)])
-        .scale(1, 1.0)
-        .delay(2.5)
-        .on_complete([self, poured, home, pour_effect] {
-            jellymakingcollision* pot = self.get();
-            GameObject* b = poured.get();
-            if (!pot || !b) return;
-            if (engine::ParticleSystem* p = pour_effect(*b)) p->stop();
-            toravel::hit(pot->game_object());
-            b->transform().set_local_euler({0, 0, 0});
-            engine::keyed::move_to(*b, {.to = {home.x, home.y, 0},
-                                        .time = 1,
-                                        .delay = 0.5,
-                                        .ease = engine::Ease::InExpo,
-                                        .on_complete = "coloringoff",
-                                        .on_complete_target = Ref<GameObject>(pot->game_object())});
-        });
+    engine::chain(layer).scale(1, 1.0).delay(2.5).on_complete([self, poured, home, pour_effect] {
+        jellymakingcollision* pot = self.get();
+        GameObject* b = poured.get();
+        if (!pot || !b) return;
+        if (engine::ParticleSystem* p = pour_effect(*b)) p->stop();
+        toravel::hit(pot->game_object());
+        b->transform().set_local_euler({0, 0, 0});
+        engine::keyed::move_to(*b, {.to = {home.x, home.y, 0},
+                                    .time = 1,
+                                    .delay = 0.5,
+                                    .ease = engine::Ease::InExpo,
+                                    .on_complete = "coloringoff",
+                                    .on_complete_target = Ref<GameObject>(pot->game_object())});
+    });
 }
 
 void jellymakingcollision::coloringoff() {

@@ -105,11 +105,11 @@ TEST_F(JellyMakingTest, TheStepsComeInTheirOrderAndThePoursKeepTheirTimes) {
 // lit as soon as it is offered, is not offered again when the second bottle comes home.
 TEST_F(JellyMakingTest, TheSecondOfTwoBottlesWinsAndTheSwitchWorksOnce) {
     pour_water();
-    ASSERT_TRUE(drop_bottle("orange_color"));
-    ASSERT_TRUE(drop_bottle("blueberry_color")) << "still offered while the first pours";
-    EXPECT_EQ(flavour(), 3);
+    ASSERT_TRUE(drop_bottle("blueberry_color"));
+    ASSERT_TRUE(drop_bottle("orange_color")) << "still offered while the first pours";
+    EXPECT_EQ(flavour(), 1);
     ASSERT_TRUE(wait_until([&] { return collider_on("oven_switch_"); }, 8));
-    EXPECT_FALSE(standing("blueberry_color")) << "the later bottle is still on its way home";
+    EXPECT_FALSE(standing("orange_color")) << "the later bottle is still on its way home";
     light_stove();
     EXPECT_FALSE(drop_bottle("strawberry_color")) << "put away once the first is back";
     EXPECT_TRUE(fire_lit());
@@ -118,9 +118,11 @@ TEST_F(JellyMakingTest, TheSecondOfTwoBottlesWinsAndTheSwitchWorksOnce) {
     EXPECT_FALSE(animating("stovebuttonindicator"));
     expect_at(pos("spoon"), kWaiting, "the spoon waits above the pot");
 
-    ASSERT_TRUE(wait_until([&] { return local_scale("layer_blueberry").x == 1; }, 4));
-    EXPECT_EQ(local_scale("layer_orange").x, 1);
-    ASSERT_TRUE(wait_until([&] { return standing("blueberry_color"); }, 3));
+    ASSERT_TRUE(wait_until([&] { return local_scale("layer_orange").x == 1; }, 4));
+    EXPECT_EQ(local_scale("layer_blueberry").x, 1);
+    EXPECT_LT(pos("layer_orange").z, pos("layer_blueberry").z)
+        << "the later flavour is drawn over the earlier one: the pot shows the jelly to come";
+    ASSERT_TRUE(wait_until([&] { return standing("orange_color"); }, 3));
     a.wait(0.5);
     EXPECT_FALSE(collider_on("oven_switch_")) << "the later bottle's return offers no switch";
     EXPECT_EQ(local_scale("stovebuttonindicator").x, 0);
@@ -130,7 +132,7 @@ TEST_F(JellyMakingTest, TheSecondOfTwoBottlesWinsAndTheSwitchWorksOnce) {
     a.wait(6.6);
     EXPECT_NEAR(obj("oven_switch_").transform().local_euler().z, 0, 0.01);
     expect_at(pos("spoon"), kWaiting, "the spoon came once");
-    EXPECT_EQ(flavour(), 3);
+    EXPECT_EQ(flavour(), 1);
 }
 
 // The spoon stirs only while held in the pot: held above it nothing stirs; let go in the pot it

@@ -7,6 +7,7 @@
 #include "platform/render/particle_system.hpp"
 #include "platform/tween/chain.hpp"
 #include "platform/tween/keyed.hpp"
+#include "steps/shaping/pour_tween.hpp"
 #include "toolkit/scene_lookup.hpp"
 #include "toolkit/toravel.hpp"
 
@@ -15,20 +16,6 @@ namespace shaping {
 using engine::GameObject;
 using engine::Ref;
 using engine::Vec3;
-
-namespace {
-
-// A keyed tween of the pour: in-expo, the completion (if any) called by name on `owner`.
-engine::KeyedArgs keyed(Vec3 to, Timing t, const char* then, GameObject& owner) {
-    return {.to = to,
-            .time = t.time_s,
-            .delay = t.delay_s,
-            .ease = engine::Ease::InExpo,
-            .on_complete = then ? then : "",
-            .on_complete_target = Ref<GameObject>(owner)};
-}
-
-}  // namespace
 
 std::string CakePour::who() const {
     return type().name + " on '" + engine::json_io::object_path(&game_object()) + "'";
@@ -55,7 +42,7 @@ void CakePour::on_trigger_enter(engine::Collider& other) {
 
     entering.transform().set_position(r.pour_at);
     engine::keyed::rotate_to(
-        entering, keyed({0, 0, r.tilt_deg}, {.time_s = r.tilt_s}, "drop", game_object()));
+        entering, pour_tween({0, 0, r.tilt_deg}, {.time_s = r.tilt_s}, "drop", game_object()));
 }
 
 void CakePour::switch_stream(bool on) {
@@ -106,8 +93,8 @@ void CakePour::pour_end() {
 
     GameObject& self = game_object();
     if (GameObject* b = needed(bowl, "bowl")) {
-        engine::keyed::rotate_to(*b, keyed({0, 0, 0}, r.tilt_back, nullptr, self));
-        engine::keyed::move_to(*b, keyed(r.bowl_away, r.bowl_away_timing, nullptr, self));
+        engine::keyed::rotate_to(*b, pour_tween({0, 0, 0}, r.tilt_back, nullptr, self));
+        engine::keyed::move_to(*b, pour_tween(r.bowl_away, r.bowl_away_timing, nullptr, self));
     }
     if (GameObject* button = needed(necxtbut, "necxtbut")) button->set_active(true);
     if (r.burst_at_end) toravel_namespace::toravel::particles_1();

@@ -9,6 +9,7 @@
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/tween/chain.hpp"
 #include "platform/tween/keyed.hpp"
+#include "steps/shaping/pour_tween.hpp"
 #include "toolkit/scene_lookup.hpp"
 #include "toolkit/toravel.hpp"
 
@@ -18,20 +19,6 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Vec3;
 using toravel_namespace::toravel;
-
-namespace {
-
-// A keyed tween of the pours: in-expo, the completion (if any) called by name on `owner`.
-engine::KeyedArgs keyed(Vec3 to, Timing t, const char* then, GameObject& owner) {
-    return {.to = to,
-            .time = t.time_s,
-            .delay = t.delay_s,
-            .ease = engine::Ease::InExpo,
-            .on_complete = then ? then : "",
-            .on_complete_target = Ref<GameObject>(owner)};
-}
-
-}  // namespace
 
 std::string MouldPour::who() const {
     return type().name + " on '" + engine::json_io::object_path(&game_object()) + "'";
@@ -55,8 +42,9 @@ void MouldPour::on_trigger_enter(engine::Collider& other) {
     if (entering.name() != r.bowl_name) return;
 
     entering.transform().set_position(r.pour_at);
-    engine::keyed::rotate_to(entering, keyed({0, 0, r.tilt_deg}, {.time_s = r.tilt_s, .delay_s = 0},
-                                             "drop", game_object()));
+    engine::keyed::rotate_to(
+        entering,
+        pour_tween({0, 0, r.tilt_deg}, {.time_s = r.tilt_s, .delay_s = 0}, "drop", game_object()));
     // The bowl leaves the player's hands at once: it follows the finger no further.
     if (engine::Component* drag = entering.get_component(r.bowl_drag))
         entering.remove_component(*drag);
@@ -83,14 +71,14 @@ void MouldPour::thin_bowl_batter(GameObject& batter) {
         const float s = batter.transform().local_scale().x - r.bowl_step;
         to = {s, s, r.bowl_scale};
     }
-    engine::keyed::scale_to(batter, keyed(to, r.bowl_timing, nullptr, game_object()));
+    engine::keyed::scale_to(batter, pour_tween(to, r.bowl_timing, nullptr, game_object()));
 }
 
 void MouldPour::fill_mould(GameObject& batter) {
     const MouldPourRules& r = *rules_;
     if (r.fill == MouldFill::Grow) {
-        engine::keyed::scale_to(batter,
-                                keyed({1, 1, 1}, r.fill_timing, "cuppanemoveout", game_object()));
+        engine::keyed::scale_to(
+            batter, pour_tween({1, 1, 1}, r.fill_timing, "cuppanemoveout", game_object()));
         return;
     }
     if (auto* s = toolkit::part_of<engine::SpriteRenderer>(batter, "SpriteRenderer", who()))
@@ -130,9 +118,10 @@ void MouldPour::cuppanemoveout() {
     // before the mould has left).
     if (auto* area = self.get_component<engine::BoxCollider>()) area->set_enabled(false);
     GameObject* b = needed(bowl, r.bowl_field);
-    if (b) engine::keyed::rotate_to(*b, keyed({0, 0, 0}, r.tilt_back, nullptr, self));
-    engine::keyed::move_to(own_mould(), keyed(r.mould_away, r.mould_away_timing, nullptr, self));
-    if (b) engine::keyed::move_to(*b, keyed(r.bowl_home, r.bowl_home_timing, "nextcup", self));
+    if (b) engine::keyed::rotate_to(*b, pour_tween({0, 0, 0}, r.tilt_back, nullptr, self));
+    engine::keyed::move_to(own_mould(),
+                           pour_tween(r.mould_away, r.mould_away_timing, nullptr, self));
+    if (b) engine::keyed::move_to(*b, pour_tween(r.bowl_home, r.bowl_home_timing, "nextcup", self));
 }
 
 void MouldPour::nextcup() {
@@ -143,8 +132,8 @@ void MouldPour::nextcup() {
         return;
     }
     if (following)
-        engine::keyed::move_to(*following,
-                               keyed(r.next_mould_at, r.next_mould_timing, nullptr, game_object()));
+        engine::keyed::move_to(
+            *following, pour_tween(r.next_mould_at, r.next_mould_timing, nullptr, game_object()));
     if (r.next_mould_sound) toolkit::play_sound(r.next_mould_sound, who());
     GameObject* b = needed(bowl, r.bowl_field);
     if (!b) return;

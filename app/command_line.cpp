@@ -1,10 +1,13 @@
 #include "app/command_line.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <string_view>
 #include <vector>
+
+#include "shell/scene_flow.hpp"
 
 namespace cake {
 namespace {
@@ -168,7 +171,8 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
             cl.scene = v;
         } else if (name == "--autoplay") {
             if (!value(v)) return std::nullopt;
-            if (v != "doll" && v != "strawberry" && v != "tree" && v != "jelly" && v != "ads")
+            if (v != "ads" &&
+                std::find(shell::kCakes.begin(), shell::kCakes.end(), v) == shell::kCakes.end())
                 return fail(
                     "--autoplay needs a cake (doll, strawberry, tree or jelly) or ads, not '" +
                     std::string(v) + "'");

@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
                       << " cake is not in this build yet (there is no scene '" << *missing
                       << "'); --autoplay can play: ";
             const char* sep = "";
-            for (const char* cake : {"doll", "strawberry", "tree", "jelly"})
+            for (std::string_view cake : shell::kCakes)
                 if (!shell::missing_cake_scene(engine, cake)) {
                     std::cerr << sep << cake;
                     sep = ", ";

@@ -7,6 +7,7 @@
 //
 // Also the shell's start-up (install) and two small things every shell scene uses: the click
 // sound and the main camera's aspect.
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -31,8 +32,12 @@ inline constexpr int kReplayNumber = 101;
 // table does not have.
 std::optional<std::string_view> scene_for_number(int number);
 
-// The scenes a cake ("doll", "strawberry", "tree", "jelly") goes through after the selection, in
-// order (the loading scenes between them left out); empty for another name.
+// The four cakes, by the names the command line, the selection's cards ("<cake>button") and the
+// game playing itself use.
+inline constexpr std::array<std::string_view, 4> kCakes = {"doll", "strawberry", "tree", "jelly"};
+
+// The scenes a cake (one of kCakes) goes through after the selection, in order (the loading
+// scenes between them left out); empty for another name.
 std::span<const std::string_view> cake_scenes(std::string_view cake);
 // The first scene of the cake's way that this build's scene index does not have, or nothing when
 // the cake can be made from the selection to the last bite.

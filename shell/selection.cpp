@@ -11,16 +11,6 @@
 
 namespace {
 
-// Each cake's card in the selection scene, by its object's name.
-struct CakeCard {
-    std::string_view cake;
-    std::string_view button;
-};
-constexpr CakeCard kCards[] = {{"doll", "dollbutton"},
-                               {"strawberry", "strawberrybutton"},
-                               {"tree", "treebutton"},
-                               {"jelly", "jellybutton"}};
-
 // Greys the card and ghosts the cake on it: the card stays a solid tile, the cake is a promise.
 void lock_look(engine::GameObject& card) {
     if (auto* button = card.get_component<engine::Button>())
@@ -40,17 +30,17 @@ void selection::start() {
     // A cake this build cannot make to the last bite keeps its card, faded, and takes no press:
     // no child goes shopping for a cake that would stop half way.
     const engine::Engine& e = engine::Engine::current();
-    for (const CakeCard& card : kCards) {
-        std::optional<std::string> missing = shell::missing_cake_scene(e, card.cake);
+    // Each cake's card is the object "<cake>button".
+    for (std::string_view cake : shell::kCakes) {
+        std::optional<std::string> missing = shell::missing_cake_scene(e, cake);
         if (!missing) continue;
-        engine::GameObject* o = engine::find_object(card.button);
+        engine::GameObject* o = engine::find_object(std::string(cake) + "button");
         auto* button = o ? o->get_component<engine::Button>() : nullptr;
         if (!button) continue;
         button->set_interactable(false);
         lock_look(*o);
-        engine::log::info("selection: the ", card.cake,
-                          " cake is not in this build yet (no scene '", *missing,
-                          "'); its card is locked");
+        engine::log::info("selection: the ", cake, " cake is not in this build yet (no scene '",
+                          *missing, "'); its card is locked");
     }
 }
 

@@ -28,6 +28,12 @@ void play_sound(std::string_view name, std::string_view who) {
     if (auto* sound = part_of<engine::AudioSource>(*o, "AudioSource", who)) sound->play();
 }
 
+void stop_sound(std::string_view name, std::string_view who) {
+    GameObject* o = find_named(name, who);
+    if (!o) return;
+    if (auto* sound = part_of<engine::AudioSource>(*o, "AudioSource", who)) sound->stop();
+}
+
 void switch_collider(GameObject& obj, bool on, std::string_view who) {
     if (auto* c = part_of<engine::BoxCollider>(obj, "BoxCollider", who)) c->set_enabled(on);
 }

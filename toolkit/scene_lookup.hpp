@@ -48,6 +48,8 @@ T* part_of(engine::GameObject& obj, std::string_view kind, std::string_view who)
 
 // Plays the sound of the object of that name (its AudioSource).
 void play_sound(std::string_view name, std::string_view who);
+// Stops it.
+void stop_sound(std::string_view name, std::string_view who);
 // Switches the object's box collider on or off.
 void switch_collider(engine::GameObject& obj, bool on, std::string_view who);
 // Sets the drawing order of the object's picture (its SpriteRenderer).

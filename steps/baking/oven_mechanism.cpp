@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
@@ -24,11 +23,6 @@ namespace {
 
 std::string who_of(const engine::Component& c) {
     return c.type().name + " on '" + engine::json_io::object_path(&c.game_object()) + "'";
-}
-
-void stop_sound(std::string_view name, std::string_view who) {
-    if (GameObject* o = toolkit::find_named(name, who))
-        if (auto* s = toolkit::part_of<engine::AudioSource>(*o, "AudioSource", who)) s->stop();
 }
 
 // An object field of the component; a missing one is logged once.
@@ -274,7 +268,7 @@ void OvenCloser::on_touch_begin() {
 engine::Routine OvenCloser::stopoven() {
     const CloserRules& r = rules().closer;
     co_await engine::wait(r.bake_s);
-    stop_sound("ovensound", who());
+    toolkit::stop_sound("ovensound", who());
     if (r.door_sound_at_end) toolkit::play_sound("dooropen", who());
     stop_bar();
     if (LoadingBar) LoadingBar->fill = 0;

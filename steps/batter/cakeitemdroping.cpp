@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/box_collider.hpp"
@@ -113,8 +112,7 @@ void play_sound(std::string_view name) {
 }
 
 void stop_sound(std::string_view name) {
-    if (GameObject* o = named(name))
-        if (auto* s = toolkit::part_of<engine::AudioSource>(*o, "AudioSource", kWho)) s->stop();
+    toolkit::stop_sound(name, kWho);
 }
 
 void play_effect(std::string_view name) {

@@ -1,6 +1,5 @@
 #include "steps/finishing/creamdrop.hpp"
 
-#include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/collider.hpp"
@@ -54,11 +53,6 @@ void stream(const Ref<engine::ParticleSystem>& p, bool on, const char* field) {
                            "' is not set; no stream");
 }
 
-void stop_sound(const char* name) {
-    if (GameObject* o = toolkit::find_named(name, kWho))
-        if (auto* a = toolkit::part_of<engine::AudioSource>(*o, "AudioSource", kWho)) a->stop();
-}
-
 GameObject* needed(const Ref<GameObject>& ref, const char* field) {
     if (GameObject* o = ref.get()) return o;
     toolkit::warn_once(std::string("creamdrop:") + field, kWho, ": '", field,
@@ -109,7 +103,7 @@ void creamdrop::pour_cream() {
 engine::Routine creamdrop::stopfilling() {
     co_await engine::wait(kCreamPour_s);
     stream(partical, false, "partical");
-    stop_sound("Liquiddroping");
+    toolkit::stop_sound("Liquiddroping", kWho);
     toravel_namespace::toravel::hit(game_object());
     if (GameObject* b = needed(bowl, "bowl")) send_away(*b);
 }
@@ -177,7 +171,7 @@ engine::Routine creamdrop::grains_done_after(double seconds) {
 
 void creamdrop::grains_done() {
     stream(grainpartical, false, "grainpartical");
-    stop_sound("grainsdrop");
+    toolkit::stop_sound("grainsdrop", kWho);
     if (GameObject* b = needed(bowl2, "bowl2")) send_away(*b);
     if (GameObject* next = needed(nextbutton, "nextbutton")) next->set_active(true);
     toravel_namespace::toravel::particles_1();

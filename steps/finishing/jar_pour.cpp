@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/box_collider.hpp"
@@ -128,10 +127,7 @@ void JarPour::pour_done() {
                 if (auto* s = top->get_component<engine::SpriteRenderer>())
                     s->picture = cakeupersprites[std::size_t(index)];
         }
-    if (r.pour_sound)
-        if (GameObject* sound = toolkit::find_named(r.pour_sound, who()))
-            if (auto* a = toolkit::part_of<engine::AudioSource>(*sound, "AudioSource", who()))
-                a->stop();
+    if (r.pour_sound) toolkit::stop_sound(r.pour_sound, who());
     toravel_namespace::toravel::hit(game_object());
     if (r.done_sound) toolkit::play_sound(r.done_sound, who());
     if (r.next_button_at_pour_end) {

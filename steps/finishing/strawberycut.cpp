@@ -1,6 +1,5 @@
 #include "steps/finishing/strawberycut.hpp"
 
-#include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/collider.hpp"
@@ -71,8 +70,7 @@ engine::Routine strawberycut::stopknife() {
     }
     particles(cuttingpart.get(), false);
     particles(toolkit::find_named(kSecondEffect, kWho), false);
-    if (GameObject* sound = toolkit::find_named(kCuttingSound, kWho))
-        if (auto* a = toolkit::part_of<engine::AudioSource>(*sound, "AudioSource", kWho)) a->stop();
+    toolkit::stop_sound(kCuttingSound, kWho);
     if (GameObject* k = knife.get())
         engine::keyed::move_to(
             *k, {.to = kKnifeAway, .time = kKnifeAway_s, .ease = engine::Ease::InExpo});

@@ -126,9 +126,7 @@ void jellymakingcollision::pour_water(GameObject& jug) {
 }
 
 void jellymakingcollision::water_poured() {
-    if (GameObject* sound = toolkit::find_named("Liquiddroping", who()))
-        if (auto* s = toolkit::part_of<engine::AudioSource>(*sound, "AudioSource", who()))
-            s->stop();
+    toolkit::stop_sound("Liquiddroping", who());
     toravel::hit(game_object());
     if (GameObject* stream = jugwater.get()) scale_now_or_later(*stream, 0, 0.1, 0.1);
     GameObject* jug = jugg.get();

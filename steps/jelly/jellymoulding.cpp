@@ -1,6 +1,5 @@
 #include "steps/jelly/jellymoulding.hpp"
 
-#include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/physics/box_collider.hpp"
@@ -95,9 +94,7 @@ void jellymoulding::poured() {
     }
     toolkit::play_sound("subtask", who());
     toravel_namespace::toravel::hit(self);
-    if (GameObject* sound = toolkit::find_named("Liquiddroping", who()))
-        if (auto* source = toolkit::part_of<engine::AudioSource>(*sound, "AudioSource", who()))
-            source->stop();
+    toolkit::stop_sound("Liquiddroping", who());
 }
 
 void jellymoulding::activeNextButton() {

@@ -1,6 +1,5 @@
 #include "steps/shaping/cake_pour.hpp"
 
-#include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/collider.hpp"
@@ -86,10 +85,7 @@ engine::Routine CakePour::end_after(double seconds) {
 void CakePour::pour_end() {
     const CakePourRules& r = *rules_;
     switch_stream(false);
-    if (r.pour_sound)
-        if (GameObject* sound = toolkit::find_named(r.pour_sound, who()))
-            if (auto* source = toolkit::part_of<engine::AudioSource>(*sound, "AudioSource", who()))
-                source->stop();
+    if (r.pour_sound) toolkit::stop_sound(r.pour_sound, who());
 
     GameObject& self = game_object();
     if (GameObject* b = needed(bowl, "bowl")) {

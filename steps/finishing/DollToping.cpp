@@ -18,6 +18,7 @@
 #include "shell/GameManager.hpp"
 #include "steps/finishing/eating_step.hpp"
 #include "toolkit/drag/dollbowldrag.hpp"
+#include "toolkit/flying_copy.hpp"
 #include "toolkit/scene_lookup.hpp"
 #include "toolkit/toravel.hpp"
 
@@ -350,7 +351,6 @@ void DollToping::touch_step() {
 }
 
 void DollToping::send(const Choice& c) {
-    engine::Engine& e = engine::Engine::current();
     GameObject* original = (this->*c.prefab).get();
     if (!original) {
         toolkit::warn_once(std::string("DollToping:prefab:") + c.prefab_field, kWho, ": ",
@@ -368,26 +368,15 @@ void DollToping::send(const Choice& c) {
             engine::keyed::move_to(
                 *dye, {.to = kDyeAway, .time = kDyeAway_s, .ease = engine::Ease::InExpo});
 
-    GameObject& copy = e.instantiate(*original);
-    copy.set_active(true);
-    copy.transform().set_position({offset.x, offset.y, 0});
-    copy.transform().set_euler({0, 0, 0});
-    if (auto* s = sprite_of(copy)) {
-        s->picture = *picture;
-        s->order = c.copy_order;
-    }
+    GameObject& copy = toolkit::make_flying_copy(*original, offset, *picture, c.copy_order, kWho);
     under_doll(copy);
-    engine::chain(copy).scale(1.0f, kFlight_s).ease(engine::Ease::OutBack);
     if (&c == &dolltoping::kBottle) bottle_extras();
 
     GameObject* target = named(c.lands_on);
     const Vec3 to = target ? target->transform().position() : copy.transform().position();
-    engine::chain(copy)
-        .jump(to, kJumpPower, 1, kFlight_s)
-        .on_complete([self = Ref<DollToping>(this), apply = c.apply] {
-            if (DollToping* d = self.get()) (d->*apply)();
-        });
-    e.destroy(copy, kFlight_s);
+    toolkit::fly_copy(copy, to, /*grows=*/true, [self = Ref<DollToping>(this), apply = c.apply] {
+        if (DollToping* d = self.get()) (d->*apply)();
+    });
 
     this->*c.flag = false;
     if (c.unlocks) unlock(this->*c.unlocks);

@@ -72,10 +72,6 @@ public:
     // ---- values of the scene ----
     // A touch step does nothing unless the touch lies strictly inside this square (world units).
     static constexpr float kTouchLimit = 12;
-    // The flying copy: grows to (1, 1, 1) and jumps 1.5 units high onto its place, both in 1 s,
-    // and is gone 1 s after it was made.
-    static constexpr double kFlight_s = 1;
-    static constexpr float kJumpPower = 1.5f;
     // The filling's width; its height grows from 0 while it fills.
     static constexpr float kFillingWidth = 5.29f;
 

@@ -7,6 +7,7 @@
 #include "platform/tween/chain.hpp"
 #include "platform/ui/button.hpp"
 #include "shell/GameManager.hpp"
+#include "toolkit/flying_copy.hpp"
 #include "toolkit/scene_lookup.hpp"
 #include "toolkit/toravel.hpp"
 
@@ -166,24 +167,12 @@ void jellytopping::own_choices(bool inside_square) {
 
 void jellytopping::send_copy(GameObject& original, Picture picture, const char* lands_on,
                              void (jellytopping::*landed)()) {
-    engine::Engine& e = engine::Engine::current();
-    GameObject& copy = e.instantiate(original);
-    copy.set_active(true);
-    copy.transform().set_position({offset.x, offset.y, 0});
-    copy.transform().set_euler({0, 0, 0});
-    if (auto* s = toolkit::part_of<engine::SpriteRenderer>(copy, "SpriteRenderer", kWho)) {
-        if (picture) s->picture = picture;
-        s->order = kCopyOrder;
-    }
+    GameObject& copy = toolkit::make_flying_copy(original, offset, picture, kCopyOrder, kWho);
     GameObject* target = toolkit::find_named(lands_on, kWho);
     const engine::Vec3 to = target ? target->transform().position() : copy.transform().position();
-    engine::chain(copy)
-        .jump(to, kJumpPower, 1, kFlight_s)
-        .on_complete([self = Ref<jellytopping>(this), landed] {
-            if (jellytopping* me = self.get()) (me->*landed)();
-        });
-    engine::chain(copy).scale(1.0f, kFlight_s).ease(engine::Ease::OutBack);
-    e.destroy(copy, kFlight_s);
+    toolkit::fly_copy(copy, to, /*grows=*/true, [self = Ref<jellytopping>(this), landed] {
+        if (jellytopping* me = self.get()) (me->*landed)();
+    });
 }
 
 void jellytopping::Delbottom() {

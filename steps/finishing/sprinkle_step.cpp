@@ -11,6 +11,7 @@
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/tween/chain.hpp"
 #include "platform/ui/button.hpp"
+#include "toolkit/flying_copy.hpp"
 #include "toolkit/scene_lookup.hpp"
 #include "toolkit/toravel.hpp"
 
@@ -90,7 +91,6 @@ void SprinkleStep::rain(int kind, bool on) {
 }
 
 void SprinkleStep::send_bottle() {
-    engine::Engine& e = engine::Engine::current();
     GameObject* original = bottelprefeb.get();
     if (!original) {
         toolkit::warn_once(std::string(who()) + ":bottelprefeb", who(),
@@ -105,14 +105,8 @@ void SprinkleStep::send_bottle() {
         set_buttons(true);
         return;
     }
-    GameObject& copy = e.instantiate(*original);
-    copy.set_active(true);
-    copy.transform().set_position({offset.x, offset.y, 0});
-    copy.transform().set_euler({0, 0, 0});
-    if (auto* s = toolkit::part_of<engine::SpriteRenderer>(copy, "SpriteRenderer", who())) {
-        s->picture = bottelsp[std::size_t(topint2)];
-        s->order = sprinkle_rules().copy_order;
-    }
+    GameObject& copy = toolkit::make_flying_copy(*original, offset, bottelsp[std::size_t(topint2)],
+                                                 sprinkle_rules().copy_order, who());
     for (std::size_t k = 0; k < particals.size(); ++k)
         if (particals[k]) rain(int(k), false);
     for (const Ref<GameObject>& place : cakesprinklesssobject)
@@ -133,13 +127,10 @@ void SprinkleStep::send_bottle() {
         if (pour_spot_known_) bottle->transform().set_position(pour_spot_);
         to = bottle->transform().position();
     }
-    engine::chain(copy)
-        .jump(to, kJumpPower, 1, kFlight_s)
-        .on_complete([self = Ref<SprinkleStep>(this)] {
-            if (SprinkleStep* me = self.get()) me->Delhair();
-        });
+    toolkit::fly_copy(copy, to, /*grows=*/false, [self = Ref<SprinkleStep>(this)] {
+        if (SprinkleStep* me = self.get()) me->Delhair();
+    });
     top3 = false;
-    e.destroy(copy, kFlight_s);
 }
 
 void SprinkleStep::Delhair() {

@@ -63,10 +63,6 @@ public:
     // ---- values of the step ----
     // The touch step's square (world units), strictly inside.
     static constexpr float kTouchLimit = 12;
-    // The flying copy (drawn at the row's order) hops 1.5 units high onto the pouring bottle in
-    // 1 s, and is gone 1 s after it was made.
-    static constexpr float kJumpPower = 1.5f;
-    static constexpr double kFlight_s = 1;
     // Sprinkles a pour lights up, and how long each takes to fade in.
     static constexpr int kSprinkles = 11;
     static constexpr double kSprinkleFade_s = 3;

@@ -5,6 +5,7 @@
 #include "platform/tween/chain.hpp"
 #include "platform/ui/button.hpp"
 #include "steps/finishing/eating_step.hpp"
+#include "toolkit/flying_copy.hpp"
 #include "toolkit/scene_lookup.hpp"
 #include "toolkit/toravel.hpp"
 
@@ -41,24 +42,13 @@ void treetopingwork::own_choices(bool inside_square) {
                            topint, "] is outside its ", shapesp.size(), " pictures; no shape");
         return;
     }
-    engine::Engine& e = engine::Engine::current();
-    GameObject& copy = e.instantiate(*original);
-    copy.set_active(true);
-    copy.transform().set_position({offset.x, offset.y, 0});
-    copy.transform().set_euler({0, 0, 0});
-    if (auto* s = toolkit::part_of<engine::SpriteRenderer>(copy, "SpriteRenderer", kWho)) {
-        s->picture = shapesp[std::size_t(topint)];
-        s->order = kShapeCopyOrder;
-    }
+    GameObject& copy = toolkit::make_flying_copy(*original, offset, shapesp[std::size_t(topint)],
+                                                 kShapeCopyOrder, kWho);
     GameObject* tree = toolkit::find_named("shapetree", kWho);
     const engine::Vec3 to = tree ? tree->transform().position() : copy.transform().position();
-    engine::chain(copy)
-        .jump(to, kJumpPower, 1, kFlight_s)
-        .on_complete([self = Ref<treetopingwork>(this)] {
-            if (treetopingwork* me = self.get()) me->Delbottom();
-        });
-    engine::chain(copy).scale(1.0f, kFlight_s).ease(engine::Ease::OutBack);
-    e.destroy(copy, kFlight_s);
+    toolkit::fly_copy(copy, to, /*grows=*/true, [self = Ref<treetopingwork>(this)] {
+        if (treetopingwork* me = self.get()) me->Delbottom();
+    });
 }
 
 void treetopingwork::Delbottom() {

@@ -1,0 +1,36 @@
+#include "toolkit/flying_copy.hpp"
+
+#include <utility>
+
+#include "platform/core/engine.hpp"
+#include "platform/render/sprite_renderer.hpp"
+#include "platform/tween/chain.hpp"
+#include "toolkit/scene_lookup.hpp"
+
+namespace toolkit {
+
+engine::GameObject& make_flying_copy(engine::GameObject& original, engine::Vec3 from,
+                                     const engine::Picture& picture, int order,
+                                     std::string_view who) {
+    engine::GameObject& copy = engine::Engine::current().instantiate(original);
+    copy.set_active(true);
+    copy.transform().set_position({from.x, from.y, 0});
+    copy.transform().set_euler({0, 0, 0});
+    if (auto* s = part_of<engine::SpriteRenderer>(copy, "SpriteRenderer", who)) {
+        if (picture) s->picture = picture;
+        s->order = order;
+    }
+    return copy;
+}
+
+void fly_copy(engine::GameObject& copy, engine::Vec3 to, bool grows, std::function<void()> landed) {
+    if (grows) engine::chain(copy).scale(1.0f, kFlight_s).ease(engine::Ease::OutBack);
+    engine::chain(copy)
+        .jump(to, kFlightJumpPower, 1, kFlight_s)
+        .on_complete([landed = std::move(landed)] {
+            if (landed) landed();
+        });
+    engine::Engine::current().destroy(copy, kFlight_s);
+}
+
+}  // namespace toolkit

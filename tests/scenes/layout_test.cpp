@@ -1,6 +1,8 @@
 // The layout of the one-view scenes on phones from 4:3 to 20:9: the background leaves no
 // edge, every picture is whole on screen, and everything a child taps is at least 1.4 world
-// units across and clear of the other buttons.
+// units across and clear of the other buttons. The ads' own canvases (and the adult's question)
+// lie over the whole screen: their buttons must be on screen and clear of the others, but a
+// banner has the banner's height — it is not one of the child's controls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include "platform/physics/camera.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/rect_layout.hpp"
 #include "shell/MyButton.hpp"
 #include "tests/scenes/scenes_fixture.hpp"
@@ -19,6 +22,15 @@ using namespace scenes_test;
 
 constexpr float kFingertip = 1.4f;  // world units
 constexpr float kSlack = 1e-3f;
+
+// Whether the object belongs to a canvas laid over the whole screen (the ads', the adult's
+// question) rather than to the game's own.
+bool on_full_screen_canvas(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (const auto* canvas = t->game_object().get_component<Canvas>())
+            return canvas->full_screen;
+    return false;
+}
 
 struct Box {
     Vec2 lo, hi;
@@ -98,7 +110,9 @@ TEST_P(Layout, EverySceneFitsTheScreenAndItsTouchTargetsAreFingerSized) {
             const Vec3 lo = cam->screen_to_world({r.min.x, r.min.y, 10});
             const Box b{{lo.x, lo.y},
                         {lo.x + r.size.x * units_per_px, lo.y + r.size.y * units_per_px}};
-            EXPECT_GE(std::min(b.width(), b.height()), kFingertip) << b;
+            if (!on_full_screen_canvas(button->game_object())) {
+                EXPECT_GE(std::min(b.width(), b.height()), kFingertip) << b;
+            }
             taps.push_back(b);
         }
         for (std::size_t i = 0; i < taps.size(); ++i)

@@ -1,9 +1,10 @@
 // The scripted player of the one-mould pours (the strawberry and tree cakes): once the mould
 // stands still in view and the bowl can be dragged, the bowl goes onto the mould (the strawberry
 // bowl's first touch also opens the mould to it; the tree bowl gets its drag component only once
-// the mould comes); once the next button shows, it is pressed.
+// the mould comes); once the next button shows, it is pressed. Which drag component the bowl
+// carries is the scene author's choice (either strawberry pour takes its own), so the player
+// looks at the bowl, not at the scene's name.
 #include <string>
-#include <string_view>
 
 #include "autoplay/scene_player.hpp"
 #include "platform/tween/keyed.hpp"
@@ -11,15 +12,8 @@
 namespace autoplay {
 namespace {
 
-// What differs from scene to scene: the bowl's drag component.
-struct PourScene {
-    std::string_view scene;
-    const char* bowl_drag;
-};
-constexpr PourScene kScenes[] = {
-    {"strawberycakemoulding", "strawberybowldragnew"},
-    {"treecakemoulding", "dollbowldrag"},
-};
+// The drag components a bowl of batter may carry.
+constexpr const char* kBowlDrags[] = {"strawberybowldragnew", "dollbowldrag"};
 
 // How much of the world the narrowest screen shows (4:3).
 constexpr float kViewHalfWidth = 6.5f;
@@ -38,9 +32,6 @@ bool mould_ready(const Player& p) {
 
 Routine play_one_mould_pour(Player& p) {
     const std::string scene = p.scene();
-    const char* drag = kScenes[0].bowl_drag;
-    for (const PourScene& s : kScenes)
-        if (s.scene == scene) drag = s.bowl_drag;
     const double started = p.engine().time().time_s;
     while (p.scene() == scene) {
         if (p.too_long(started, kGiveUp_s)) co_return;
@@ -48,7 +39,10 @@ Routine play_one_mould_pour(Player& p) {
             co_await p.leave_by("necxtbut");
             continue;
         }
-        if (!p.has_component("bowl0", drag) || !mould_ready(p)) {
+        const char* drag = nullptr;
+        for (const char* d : kBowlDrags)
+            if (p.has_component("bowl0", d)) drag = d;
+        if (!drag || !mould_ready(p)) {
             // Sliding in, or pouring: the scene answers by itself.
             co_await p.pause(0.1);
             continue;

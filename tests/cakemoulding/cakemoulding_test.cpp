@@ -222,6 +222,13 @@ TEST_P(Pour, MissesAndStrangersPourNothing) {
     EXPECT_TRUE(pour(m.drag)) << "the real bowl still pours";
 }
 
+// The scripted player pours with whichever drag component the scene gave the bowl.
+TEST_P(Pour, ThePlayerFinishesIt) {
+    autoplay::Player p(e);
+    EXPECT_EQ(autoplay::play_current_scene(a, p, 120), GetParam().next);
+    EXPECT_EQ(logs.count(LogLevel::Warn), 0) << logs.lines().front().text;
+}
+
 INSTANTIATE_TEST_SUITE_P(Members, Pour, ::testing::ValuesIn(kMembers), member_name);
 
 // The tree bowl comes without a drag component: a finger on it while it slides in, moved over

@@ -67,7 +67,11 @@ Routine stir(Player& p) {
     if (p.clear_overlays_first && p.overlay_open()) co_await p.clear_overlays();
     const std::optional<Vec2> grab = p.touch_point("spoon");
     const std::optional<Vec2> down = grab ? to_px(p, *grab) : std::nullopt;
-    if (!down) co_return;
+    if (!down) {
+        // No finger place for the spoon (no camera): look again next frame, never spin.
+        co_await engine::next_frame();
+        co_return;
+    }
     engine::Input& input = p.engine().subsystem<engine::Input>();
     input.pointer_down(*down);
     co_await engine::next_frame();

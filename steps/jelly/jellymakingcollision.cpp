@@ -44,8 +44,8 @@ constexpr float kBottleTipped_deg = 180;
 constexpr Vec3 kSpoonInAt{0, 1.75f, 0};
 constexpr Vec3 kSpoonLiftedAt{0.4400036f, 3.57f, 0};
 constexpr Vec3 kSpoonAway{5, 5, 0};
-// How much nearer each newly poured flavour layer comes than the one before (same drawing order:
-// the nearer is drawn on top).
+// How far the layers poured before step back behind a newly poured one (same drawing order: the
+// nearer is drawn on top).
 constexpr float kLayerStep = 0.001f;
 // The spoon's drawing order inside the pot (behind its front) and outside it.
 constexpr int kSpoonInOrder = 4;
@@ -195,9 +195,19 @@ void jellymakingcollision::pour_flavour(GameObject& bottle) {
         toolkit::warn_once("jellymakingcollision:pour:" + bottle.name(), who(), ": bottle '",
                            bottle.name(), "' has no pour effect on its first child");
 
+    // NOTE: the newest flavour is drawn over the ones poured before it, so that the pot shows the
+    // flavour the later steps use: the other layers step back, the new one stands at z 0, where
+    // the stirring puts it (a layer brought nearer would fall back behind at the first stir).
     GameObject& layer = *bowlItemLayers[std::size_t(index)];
+    for (const Ref<GameObject>& each : bowlItemLayers) {
+        GameObject* other = each.get();
+        if (!other || other == &layer) continue;
+        Vec3 back = other->transform().local_position();
+        back.z += kLayerStep;
+        other->transform().set_local_position(back);
+    }
     Vec3 at = layer.transform().local_position();
-    at.z = -kLayerStep * float(++flavours_poured_);
+    at.z = 0;
     layer.transform().set_local_position(at);
 
     Ref<jellymakingcollision> self(this);

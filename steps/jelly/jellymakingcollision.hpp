@@ -84,8 +84,4 @@ private:
     // Switches every flavour bottle's drag and box on or off.
     void offer_bottles(bool on);
     std::string who() const;
-
-    // Flavours poured in this visit: each new one is drawn over the ones before it, so that the
-    // pot shows the flavour the later steps use.
-    int flavours_poured_ = 0;
 };

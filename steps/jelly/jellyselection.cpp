@@ -7,7 +7,6 @@ void jellyselection::choose(int mould) {
     // Written in the same press, before the loading scene runs.
     GameManager::Instance().selectedBowelmould = mould;
     shell::load_via_loading_scene(kMouldingNumber);
-    shell::play_click();
 }
 
 void jellyselection::Loadlevelone() {

@@ -3,7 +3,7 @@
 
 // The scene "jellyselection": three big buttons, one per jelly mould (round, heart, star). A
 // press writes the mould into GameManager and leads through the loading scene (number 5) to
-// "jellycakemoulding".
+// "jellycakemoulding". The buttons' click is the scene's (each button also plays "cliksound").
 class jellyselection : public engine::Component {
 public:
     // The scene number of "jellycakemoulding".

@@ -133,6 +133,14 @@ TEST_F(JellyMakingTest, TheSecondOfTwoBottlesWinsAndTheSwitchWorksOnce) {
     EXPECT_NEAR(obj("oven_switch_").transform().local_euler().z, 0, 0.01);
     expect_at(pos("spoon"), kWaiting, "the spoon came once");
     EXPECT_EQ(flavour(), 1);
+
+    // Stirring puts the stirred layer in the middle of the pot: it still shows the later flavour.
+    spoon_down({{2, 2, 0}, kInPot});
+    hold(kInPot, 0.3);
+    EXPECT_TRUE(animating("layer_orange"));
+    EXPECT_FALSE(animating("layer_blueberry"));
+    EXPECT_LT(pos("layer_orange").z, pos("layer_blueberry").z)
+        << "the stirred flavour is drawn over the earlier one";
 }
 
 // The spoon stirs only while held in the pot: held above it nothing stirs; let go in the pot it

@@ -130,7 +130,10 @@ void JarPour::pour_done() {
     if (r.pour_sound) toolkit::stop_sound(r.pour_sound, who());
     toravel_namespace::toravel::hit(game_object());
     if (r.done_sound) toolkit::play_sound(r.done_sound, who());
-    if (r.next_button_at_pour_end) {
+    // NOTE: the jar step's button is up from the first pour on, so the jars can be finished with
+    // while a later pour runs; the end of that pour must not bring the button back over the next
+    // panel (or, later, over the eating, where pressing it would open the decoration again).
+    if (r.next_button_at_pour_end && !jars_done_) {
         if (GameObject* next = nextbutton.get())
             next->set_active(true);
         else
@@ -153,7 +156,7 @@ void JarPour::back() {
     GameObject* jar = r.give_back_to == GiveBackTo::Temp ? temp.get() : indexed_jar();
     if (r.order_when_back)
         if (GameObject* j = indexed_jar()) toolkit::set_order(*j, *r.order_when_back, who());
-    if (r.selection2buton_when_back) {
+    if (r.selection2buton_when_back && !jars_done_) {
         if (GameObject* b = selection2buton.get())
             b->set_active(true);
         else
@@ -174,6 +177,7 @@ void JarPour::back() {
 }
 
 void JarPour::finish_jars() {
+    jars_done_ = true;
     if (GameObject* b = selection2buton.get()) b->set_active(false);
     if (GameObject* j = jarsoff.get()) j->set_active(false);
     if (GameObject* cake = strawberycake.get())

@@ -118,6 +118,9 @@ private:
     void finish_jars();
 
     const JarPourRules* rules_;
+    // The jars are finished with (slection2load or finalloa): a pour still running then ends
+    // without bringing the jar step's buttons back.
+    bool jars_done_ = false;
     // The box of the poured jar's collider, for the new one.
     engine::Vec3 box_center_{};
     engine::Vec3 box_size_{1, 1, 1};

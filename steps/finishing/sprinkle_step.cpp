@@ -133,9 +133,18 @@ void SprinkleStep::send_bottle() {
     top3 = false;
 }
 
+bool SprinkleStep::eating_begun() const {
+    const GameObject* layer = eatwork.get();
+    return layer && layer->active_self();
+}
+
 void SprinkleStep::Delhair() {
     engine::Engine& e = engine::Engine::current();
-    rain(topint3, true);
+    // NOTE: the next button of the last pour stays up while a copy is in the air. Pressed then,
+    // eating has begun (and put the pouring bottle away) by the time the copy lands: the cake
+    // still gets its sprinkles, but neither the bottle nor its rain comes back over the eating.
+    const bool eating = eating_begun();
+    if (!eating) rain(topint3, true);
     const bool kind_known = topint3 >= 0 && std::size_t(topint3) < cakesprinklesspsprites.size();
     if (!kind_known)
         toolkit::warn_once(std::string(who()) + ":sprites:" + std::to_string(topint3), who(),
@@ -153,7 +162,7 @@ void SprinkleStep::Delhair() {
             if (kind_known) s->picture = cakesprinklesspsprites[std::size_t(topint3)];
         engine::chain(*place).fade(1.0f, kSprinkleFade_s);
     }
-    if (GameObject* bottle = named(sprinkle_rules().bottle, who())) {
+    if (GameObject* bottle = eating ? nullptr : named(sprinkle_rules().bottle, who())) {
         if (auto* s = toolkit::part_of<engine::SpriteRenderer>(*bottle, "SpriteRenderer", who())) {
             if (topint2 >= 0 && std::size_t(topint2) < bottelsp.size())
                 s->picture = bottelsp[std::size_t(topint2)];
@@ -185,7 +194,7 @@ engine::Routine SprinkleStep::stoppartical() {
     toolkit::play_sound("subtask", who());
     // The next button stays up while a second pour runs: pressed then, eating has begun by the
     // time this pour ends, and neither the next button nor the decoration comes back over it.
-    if (GameObject* layer = eatwork.get(); layer && layer->active_self()) {
+    if (eating_begun()) {
         if (GameObject* n = next.get()) n->set_active(false);
         co_return;
     }

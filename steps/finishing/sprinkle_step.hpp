@@ -131,6 +131,8 @@ protected:
     static engine::GameObject* named(std::string_view name, const char* who);
 
 private:
+    // The eating layer shows: the decoration is over.
+    bool eating_begun() const;
     void send_bottle();
     void rain(int kind, bool on);
 

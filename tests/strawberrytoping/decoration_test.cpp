@@ -63,23 +63,40 @@ TEST_F(Jars, APourTurnsTheTopToThatJarsCreamAndSendsTheJarBack) {
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
+// Opened with the jars at rest, and while a second jar pours: that pour still ends, but the
+// button of the sprinkles panel does not come back over the panel.
 TEST_F(Jars, OnceTheSprinklesAreOpenAJarOnTheCakeDoesNothing) {
-    open_sprinkles();
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_FALSE(obj("selection2buton").active_self());
-    EXPECT_FALSE(obj("jars").active_self()) << "the jars have gone";
-    EXPECT_FALSE(collider_on("strawberycake"));
-    const std::string top = sprite("upersprite").picture.name();
+    for (const bool pouring : {false, true}) {
+        SCOPED_TRACE(pouring ? "while a jar pours" : "with the jars at rest");
+        if (pouring) {
+            open("strawberytopping");
+            pour_jar("jar1");
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_GT(drag_jar_in("jar2"), 0) << "the cake did not take jar2";
+            ASSERT_TRUE(a.press("selection2buton"));
+        } else {
+            open_sprinkles();
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(obj("selection2").active_self());
+        EXPECT_FALSE(obj("selection2buton").active_self());
+        EXPECT_FALSE(obj("jars").active_self()) << "the jars have gone";
+        EXPECT_FALSE(collider_on("strawberycake"));
+        a.wait(3.5);
+        EXPECT_FALSE(obj("selection2buton").active_self()) << "the jars are finished with";
+        const std::string top = sprite("upersprite").picture.name();
+        EXPECT_EQ(top, pouring ? "strawberrytoping/top-2" : "strawberrytoping/top-1");
 
-    // Were a jar still there, the cake would not take it: it goes back to the shelf.
-    obj("jars").set_active(true);
-    a.step();
-    const Vec3 home = pos("jar3");
-    EXPECT_LT(drag_jar_in("jar3"), 0);
-    a.wait(3);
-    expect_at(pos("jar3"), home, "back on the shelf");
-    EXPECT_EQ(sprite("upersprite").picture.name(), top);
-    EXPECT_FALSE(emitting("stream3"));
+        // Were a jar still there, the cake would not take it: it goes back to the shelf.
+        obj("jars").set_active(true);
+        a.step();
+        const Vec3 home = pos("jar3");
+        EXPECT_LT(drag_jar_in("jar3"), 0);
+        a.wait(3);
+        expect_at(pos("jar3"), home, "back on the shelf");
+        EXPECT_EQ(sprite("upersprite").picture.name(), top);
+        EXPECT_FALSE(emitting("stream3"));
+    }
 }
 
 using Sprinkles = StrawberryTopingTest;

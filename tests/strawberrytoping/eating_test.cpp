@@ -64,6 +64,41 @@ TEST_F(Eating, TheNextButtonTurnsTheSceneIntoEatingAndTwentyBitesBringTheEndButt
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
+// The next button stays up while a second pour runs. Pressed while the bottle's copy is still in
+// the air, or while the bottle pours: the cake gets the new sprinkles, but neither the pouring
+// bottle nor the decoration's controls come back over the eating.
+TEST_F(Eating, ASecondPourEndingAfterEatingBeganBringsNothingBack) {
+    struct Row {
+        const char* when;
+        double after_s;  // from the sprinkle button to the next button
+    };
+    for (const Row r : {Row{"the copy flies", 0.3}, Row{"the bottle pours", 1.5}}) {
+        SCOPED_TRACE(r.when);
+        if (!obj("nextbutton").active_self()) {
+            open("strawberytopping");
+            decorate();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        ASSERT_TRUE(a.press("sprinklebutton4"));
+        a.wait(r.after_s);
+        ASSERT_TRUE(a.press("nextbutton"));
+        ASSERT_TRUE(obj("eatwork").active_in_hierarchy());
+        for (double t = 0; t < 4.5; t += 0.5) {
+            a.wait(0.5);
+            EXPECT_EQ(local_scale("splashbottle8strawbery").x, 0) << "at " << t + 0.5 << " s";
+            EXPECT_FALSE(r.after_s < 1 && emitting("rain4")) << "at " << t + 0.5 << " s";
+        }
+        EXPECT_FALSE(emitting("rain4"));
+        for (const char* gone : {"nextbutton", "selection2"})
+            EXPECT_FALSE(obj(gone).active_in_hierarchy()) << gone;
+        const std::vector<std::string> lit = lit_sprinkles();
+        EXPECT_FALSE(lit.empty()) << "the cake keeps its sprinkles";
+        for (const std::string& name : lit)
+            EXPECT_EQ(sprite(name).picture.name(), "strawberrytoping/sprinkle-4") << name;
+    }
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
 TEST_F(Eating, TheEndButtonsLeaveForTheMenuOrTheSelection) {
     struct Row {
         const char* how;  // a button, or the handler called by name

@@ -94,17 +94,36 @@ TEST_F(Jars, ASecondJarReplacesTheCreamAndADropElsewhereLeavesTheTreeBare) {
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
+// Pressed with the jars at rest, and while a second jar pours: that pour still ends and leaves
+// its cream, but the jars' next button does not come back over the shapes.
 TEST_F(Jars, TheNextButtonOpensTheShapesAndFinishesTheJars) {
-    pour(0);
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_FALSE(obj("treework").active_self());
-    ASSERT_TRUE(a.tap("jarsnext"));
-    EXPECT_TRUE(obj("shapespanel").active_in_hierarchy());
-    EXPECT_FALSE(obj("jarsnext").active_self());
-    EXPECT_FALSE(obj("jars").active_self());
-    expect_at(local_scale("bg1_0"), {0, 0, 0}, "the shelf has gone");
-    EXPECT_FALSE(collider_on("treecake")) << "no more jars can be poured";
-    EXPECT_EQ(sprite("cakecream").picture.name(), "treetoping/cream-1") << "the cream stays";
+    struct Row {
+        bool pouring;
+        const char* cream;
+    };
+    for (const Row r : {Row{false, "treetoping/cream-1"}, Row{true, "treetoping/cream-3"}}) {
+        SCOPED_TRACE(r.pouring ? "while a jar pours" : "with the jars at rest");
+        if (r.pouring) open("treetoping");
+        pour(0);
+        ASSERT_FALSE(HasFatalFailure());
+        if (r.pouring) {
+            ASSERT_GT(drag_jar_in(2), 0) << "the cake did not take jar3";
+        }
+        EXPECT_FALSE(obj("treework").active_self());
+        ASSERT_TRUE(a.tap("jarsnext"));
+        EXPECT_TRUE(obj("shapespanel").active_in_hierarchy());
+        EXPECT_FALSE(obj("jarsnext").active_self());
+        EXPECT_FALSE(obj("jars").active_self());
+        expect_at(local_scale("bg1_0"), {0, 0, 0}, "the shelf has gone");
+        EXPECT_FALSE(collider_on("treecake")) << "no more jars can be poured";
+
+        a.wait(6);
+        EXPECT_FALSE(obj("jarsnext").active_self()) << "the jars are finished with";
+        EXPECT_TRUE(obj("shapespanel").active_in_hierarchy());
+        EXPECT_EQ(sprite("cakecream").picture.name(), r.cream) << "the cream stays";
+        EXPECT_EQ(sprite("cakecream").color.a, 1);
+    }
+    EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
 }  // namespace

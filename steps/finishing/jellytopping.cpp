@@ -80,8 +80,9 @@ Picture jellytopping::picture_at(const std::vector<Details>& details, const char
     return (*pictures)[std::size_t(i)];
 }
 
-void jellytopping::start() {
-    SprinkleStep::start();
+// NOTE: not in start: the frame that loads the scene is drawn before any start runs, and would
+// show the scene's own pictures (another mould's jelly) for that frame.
+void jellytopping::awake() {
     const int m = mould();
     // The shape panel, and the jelly as it came out of the freezer.
     if (const std::vector<Picture>* shapes =

@@ -71,8 +71,9 @@ public:
 
     jellytopping() : SprinkleStep(finishing::jellytopping_sprinkles) {}
 
-    // Fills the panels and the jelly from the mould and the flavour chosen earlier.
-    void start() override;
+    // Fills the panels and the jelly from the mould and the flavour chosen earlier, as the scene
+    // is made: the first picture drawn already shows them.
+    void awake() override;
 
     // ---- press handlers of the panel row ----
     // The shape panel (the row's first button).

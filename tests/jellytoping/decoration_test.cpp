@@ -16,7 +16,9 @@ TEST_F(Decoration, TheJellyAndThePanelsFollowTheMouldAndTheFlavour) {
     };
     for (const Row r : {Row{0, 0}, Row{1, 2}, Row{2, 3}, Row{2, 1}}) {
         SCOPED_TRACE(std::string(kMoulds[r.mould]) + " " + kFlavours[r.flavour]);
-        open_with(r.mould, r.flavour);
+        // Already in the frame that loads the scene, which is drawn before anything starts.
+        load_with(r.mould, r.flavour);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(sprite("jellycake").picture.name(), jelly_picture(r.mould, kFlavours[r.flavour]))
             << "the jelly that came out of the freezer";
         EXPECT_EQ(sprite("jellycake").color.a, 1);
@@ -30,6 +32,7 @@ TEST_F(Decoration, TheJellyAndThePanelsFollowTheMouldAndTheFlavour) {
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(image("creambutton" + std::to_string(k + 1) + "picture"),
                       cream_picture(r.mould, k));
+        a.step();
         EXPECT_TRUE(obj("selection1").active_self());
         EXPECT_FALSE(obj("selection2").active_self());
         EXPECT_FALSE(obj("selection3").active_self());

@@ -44,9 +44,14 @@ public:
 
     // What the jelly selection and jelly making leave behind, then the scene.
     void open_with(int mould, int flavour) {
+        load_with(mould, flavour);
+        a.step();
+    }
+    // ... without a frame: what the first picture of the scene shows.
+    void load_with(int mould, int flavour) {
         GameManager::Instance().selectedBowelmould = mould;
         GameManager::Instance().selectedBowelFlavour = flavour;
-        open(kScene);
+        load(kScene);
     }
 
     jellytopping& controller() { return *obj(kScene).get_component<jellytopping>(); }

@@ -127,6 +127,8 @@ int play_by_itself(engine::Engine& engine, const cake::CommandLine& cl, double f
             std::error_code ec;
             fs::create_directories(cl.shots, ec);
             shoot = [&] {
+                if (engine.scene_awaits_start())
+                    return;  // the scene's first picture is next frame's
                 if (auto file = pictures.due(engine.time().time_s, engine.active_scene().name))
                     take_screenshot(engine, *file);
             };

@@ -549,6 +549,7 @@ void Engine::end_of_frame() {
         std::string next = std::move(*pending_scene_);
         pending_scene_.reset();
         switch_scene(next);
+        switched_at_frame_ = time_.frame;
     }
     compact();
 }

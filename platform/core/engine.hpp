@@ -6,6 +6,7 @@
 // the backend's, after the frame. Everything is on one thread.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -180,6 +181,10 @@ public:
     Scene& active_scene() { return *scene_; }
     Scene& persistent_scene() { return persistent_; }
     bool scene_load_pending() const { return pending_scene_.has_value(); }
+    // The last frame ended by switching scene: the new scene's starts run at the beginning of the
+    // next frame, so a picture drawn now would show it before its set-up (the window keeps the
+    // last picture of the old scene for this one frame instead).
+    bool scene_awaits_start() const { return switched_at_frame_ == time_.frame && !in_frame_; }
     // Where an unknown scene name leads instead (logged once per name).
     void set_fallback_scene(std::string name) { fallback_scene_ = std::move(name); }
 
@@ -272,6 +277,8 @@ private:
     Scene persistent_;
     std::unique_ptr<SceneProvider> provider_;
     std::optional<std::string> pending_scene_;
+    // The frame at whose end the scene was last switched (none yet: no frame has that number).
+    std::uint64_t switched_at_frame_ = std::numeric_limits<std::uint64_t>::max();
     std::string fallback_scene_;
     std::unordered_set<std::string> reported_missing_scenes_;
 

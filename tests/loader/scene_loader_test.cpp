@@ -37,6 +37,9 @@ struct LoaderProbe : Component {
 
     std::string target_at_awake;
     bool peer_at_awake = false;
+    bool started = false;
+
+    void start() override { started = true; }
 
     void awake() override {
         g_awake.push_back(json_io::object_path(&game_object()));
@@ -229,6 +232,13 @@ TEST_F(Loader, ScenesLoadByNameAliasAndBuildIndexAndPersistentRootsSurvive) {
     ASSERT_NE(e.find_any("hero"), nullptr);
     EXPECT_EQ(e.active_scene().name, "First");
     EXPECT_EQ(e.active_scene().build_index, 0);
+    // The new scene starts with the next frame; until then it is not to be drawn.
+    auto* hero = e.find_any("hero")->get_component<LoaderProbe>();
+    EXPECT_TRUE(e.scene_awaits_start());
+    EXPECT_FALSE(hero->started);
+    e.step(1.0 / 60);
+    EXPECT_FALSE(e.scene_awaits_start());
+    EXPECT_TRUE(hero->started);
 
     e.load_scene(1);  // by build index
     e.step(1.0 / 60);

@@ -187,7 +187,9 @@ bool SdlGame::turn(bool paced) {
 
     int w = 0, h = 0;
     window_->drawable_size(w, h);
-    const bool drawable = w > 0 && h > 0;  // a window shrunk to nothing has nothing to draw
+    // A window shrunk to nothing has nothing to draw; a scene that has just come is drawn once
+    // its starts have run (next frame), the window showing the old scene's last picture till then.
+    const bool drawable = w > 0 && h > 0 && !engine_.scene_awaits_start();
     if (drawable) renderer_->draw_frame(w, h);
     const double played_s = engine_.time().unscaled_time_s - start_time_s_;
     const bool due = options_.after_s && played_s + 1e-9 >= *options_.after_s;

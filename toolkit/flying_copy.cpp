@@ -8,6 +8,9 @@
 #include "toolkit/scene_lookup.hpp"
 
 namespace toolkit {
+namespace {
+constexpr double kFlightCleanUp_s = 0.5;
+}  // namespace
 
 engine::GameObject& make_flying_copy(engine::GameObject& original, engine::Vec3 from,
                                      const engine::Picture& picture, int order,
@@ -25,12 +28,17 @@ engine::GameObject& make_flying_copy(engine::GameObject& original, engine::Vec3 
 
 void fly_copy(engine::GameObject& copy, engine::Vec3 to, bool grows, std::function<void()> landed) {
     if (grows) engine::chain(copy).scale(1.0f, kFlight_s).ease(engine::Ease::OutBack);
+    // The copy goes once it has landed, not by a clock of its own: a timed destroy is due a
+    // little sooner than a tween's end (the engine's slack is wider), and a frame ending in that
+    // gap would take the copy, and the landing with it, away.
     engine::chain(copy)
         .jump(to, kFlightJumpPower, 1, kFlight_s)
-        .on_complete([landed = std::move(landed)] {
+        .on_complete([landed = std::move(landed), self = engine::Ref<engine::GameObject>(copy)] {
             if (landed) landed();
+            if (engine::GameObject* c = self.get()) engine::Engine::current().destroy(*c);
         });
-    engine::Engine::current().destroy(copy, kFlight_s);
+    // Should the tween be stopped early (its object's tweens killed), the copy still goes.
+    engine::Engine::current().destroy(copy, kFlight_s + kFlightCleanUp_s);
 }
 
 }  // namespace toolkit

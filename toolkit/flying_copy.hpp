@@ -8,7 +8,7 @@
 //   me->landed(); });
 //
 // The copy jumps once (power 1.5) in one second, growing to full size on the way (ease out-back)
-// when asked, calls `landed` as it lands, and is gone one second after it was made.
+// when asked, calls `landed` as it lands, and is gone as it lands.
 #include <functional>
 #include <string_view>
 

@@ -2,6 +2,7 @@
 // the loading scene's interstitial after the check (or none: no network, a check already running,
 // a ping that fails or gets no answer, the first screen), the ping threshold from the remote
 // settings, and an ad tap that must pass the parental gate.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -172,12 +173,25 @@ TEST_F(Flow, WithoutAServiceInterstitialTheHouseInterstitialIsOffered) {
         GTEST_SKIP() << "the runtime pack (with the bundled house ads) has not been built";
     simulated({.never_ready = true});
     start_game();
-    // The bundled house catalogue and its pictures arrive while the splash is up.
-    run_with_downloads(2.5);
+    // The bundled house catalogue and its pictures arrive while the splash is up (the pictures
+    // decode on a worker thread, so how long that takes depends on how busy the machine is).
+    const auto pictures_in = [] {
+        const auto& pictures = CP_AdsManager::interstitalLinks;
+        return !pictures.empty() &&
+               std::all_of(pictures.begin(), pictures.end(), [](auto& p) { return bool(p); });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    run_with_downloads(0.5);
+    while (!pictures_in() && std::chrono::steady_clock::now() < deadline)
+        run_with_downloads(1.0 / 60);
+    ASSERT_TRUE(pictures_in()) << "the bundled house ads' pictures did not arrive";
     load("LoadingScene");
     bool shown = false;
-    for (int i = 0; i < 120 && !shown; ++i) {
-        run_with_downloads(1.0 / 60);
+    // The ping must answer within a second of game time: frames of 10 ms of wall time give a
+    // busy machine's ping thread room for that.
+    while (!shown && scene() == "LoadingScene") {
+        a.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         shown = house_interstitial_up();
     }
     EXPECT_TRUE(shown);

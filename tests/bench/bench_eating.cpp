@@ -86,7 +86,8 @@ double seconds_per_frame(int bites, OffscreenGl* gl, int frames) {
     Engine e(5);
     std::string why;
     if (!eating_scene(e, bites, why)) return 0;
-    frame(e, gl);
+    // The first frames upload the atlas pages and build the shaders: not what is measured.
+    for (int i = 0; i < 10; ++i) frame(e, gl);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) frame(e, gl);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -99,7 +100,7 @@ void run(benchmark::State& state, OffscreenGl* gl) {
     // With bites, the ratio to the frame with none, measured here the same way for both.
     double ratio = 0;
     if (bites > 0) {
-        const int frames = gl ? 30 : 300;
+        const int frames = gl ? 120 : 300;
         const double none = seconds_per_frame(0, gl, frames);
         const double pile = seconds_per_frame(bites, gl, frames);
         if (none > 0) ratio = pile / none;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "autoplay/players/eating.hpp"
 #include "autoplay/scene_player.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/sprite_renderer.hpp"
@@ -27,8 +28,6 @@ constexpr double kPour_s = 8;
 constexpr float kBiteXs[] = {-2.0f, -1.0f, 0.0f, 1.0f, 2.0f};
 constexpr float kBiteYs[] = {-3.2f, -2.0f, -0.8f, 0.4f, 1.6f, 2.8f, 3.8f};
 constexpr float kNarrowAboveY = 1.5f, kNarrowHalfWidth = 0.8f;
-// Bites after which the end buttons should show; past twice that, the player eats again.
-constexpr int kEndButtonsAt = 20;
 
 // A part of the doll, and the picture button (and its panel's selection button) that dresses it.
 struct Step {
@@ -65,11 +64,6 @@ bool coloured(const Player& p) {
 
 bool eating(const Player& p) {
     return p.find("eatworkon") != nullptr;
-}
-
-int bites(const Player& p) {
-    const engine::GameObject* c = p.find("Container");
-    return c ? c->transform().child_count() : 0;
 }
 
 // Opens the step's panel when it is hidden, then presses its picture; waits for the landing.
@@ -121,22 +115,12 @@ Routine decorate(Player& p) {
     co_await p.pause(0.1);
 }
 
-Routine eat(Player& p, int& turn) {
-    if (p.pressable("home")) {
-        co_await p.leave_by("home");
-        co_return;
-    }
-    if (bites(p) > 2 * kEndButtonsAt && p.pressable("eateagian")) {
-        co_await p.press("eateagian");
-        co_return;
-    }
-    const int before = bites(p);
-    Vec2 at{kBiteXs[turn % std::size(kBiteXs)],
-            kBiteYs[(turn / std::size(kBiteXs)) % std::size(kBiteYs)]};
+// Where bite `turn` goes.
+Vec2 bite_at(int turn) {
+    Vec2 at{kBiteXs[std::size_t(turn) % std::size(kBiteXs)],
+            kBiteYs[(std::size_t(turn) / std::size(kBiteXs)) % std::size(kBiteYs)]};
     if (at.y > kNarrowAboveY) at.x *= kNarrowHalfWidth / 2.0f;
-    ++turn;
-    co_await p.tap_at(at);
-    co_await p.until([&] { return bites(p) != before; }, 0.2);
+    return at;
 }
 
 Routine play_doll_toping(Player& p) {
@@ -145,7 +129,7 @@ Routine play_doll_toping(Player& p) {
     while (p.scene() == kScene) {
         if (p.too_long(started, kGiveUp_s)) co_return;
         if (eating(p))
-            co_await eat(p, turn);
+            co_await eat(p, turn, bite_at);
         else
             co_await decorate(p);
     }

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "autoplay/players/eating.hpp"
 #include "autoplay/scene_player.hpp"
 #include "platform/render/sprite_renderer.hpp"
 
@@ -29,8 +30,6 @@ constexpr int kSprinklePlaces = 14;
 constexpr float kBiteXs[] = {-1.2f, -0.6f, 0.0f, 0.6f, 1.2f};
 constexpr float kBiteYs[] = {-2.4f, -1.7f, -1.0f, -0.3f};
 constexpr float kJellyX = 0.09f;
-// Bites after which the end buttons should show; past twice that, the player eats again.
-constexpr int kEndButtonsAt = 20;
 
 const engine::SpriteRenderer* sprite(const Player& p, const std::string& name) {
     const engine::GameObject* o = p.find(name);
@@ -60,11 +59,6 @@ bool sprinkled(const Player& p) {
 
 bool eating(const Player& p) {
     return p.find("eatworkon") != nullptr;
-}
-
-int bites(const Player& p) {
-    const engine::GameObject* c = p.find("Container");
-    return c ? c->transform().child_count() : 0;
 }
 
 const char* sprinkle_button(const Player& p) {
@@ -114,21 +108,11 @@ Routine sprinkle(Player& p) {
     co_await open_panel(p, "selection3button", "selection3");
 }
 
-Routine eat(Player& p, int& turn) {
-    if (p.pressable("home")) {
-        co_await p.leave_by("home");
-        co_return;
-    }
-    if (bites(p) > 2 * kEndButtonsAt && p.pressable("eateagian")) {
-        co_await p.press("eateagian");
-        co_return;
-    }
-    const int before = bites(p);
-    const std::size_t k = std::size_t(turn++);
-    const Vec2 at{kJellyX + kBiteXs[k % std::size(kBiteXs)],
-                  kBiteYs[(k / std::size(kBiteXs)) % std::size(kBiteYs)]};
-    co_await p.tap_at(at);
-    co_await p.until([&] { return bites(p) != before; }, 0.2);
+// Where bite `turn` goes.
+Vec2 bite_at(int turn) {
+    const std::size_t k = std::size_t(turn);
+    return Vec2{kJellyX + kBiteXs[k % std::size(kBiteXs)],
+                kBiteYs[(k / std::size(kBiteXs)) % std::size(kBiteYs)]};
 }
 
 Routine play_jelly_toping(Player& p) {
@@ -137,7 +121,7 @@ Routine play_jelly_toping(Player& p) {
     while (p.scene() == kScene) {
         if (p.too_long(started, kGiveUp_s)) co_return;
         if (eating(p)) {
-            co_await eat(p, turn);
+            co_await eat(p, turn, bite_at);
         } else if (!shaped(p)) {
             co_await choose(p, kShapeButton, shaped, "selection1button", "selection1");
         } else if (!creamed(p)) {

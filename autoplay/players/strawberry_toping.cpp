@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "autoplay/players/eating.hpp"
 #include "autoplay/scene_player.hpp"
 #include "platform/physics/box_collider.hpp"
 
@@ -30,16 +31,9 @@ constexpr Vec2 kEmptySpot{-3.5f, 3.6f};
 // Where the bites go: a loose grid over the cake (world units).
 constexpr float kBiteXs[] = {-1.8f, -0.9f, 0.0f, 0.9f, 1.8f};
 constexpr float kBiteYs[] = {-2.4f, -1.5f, -0.6f, 0.3f};
-// Bites after which the end buttons should show; past twice that, the player eats again.
-constexpr int kEndButtonsAt = 20;
 
 bool eating(const Player& p) {
     return p.find("eatwork") != nullptr;
-}
-
-int bites(const Player& p) {
-    const engine::GameObject* c = p.find("Container");
-    return c ? c->transform().child_count() : 0;
 }
 
 // A jar the player can pick up now (its drag member is there and its box takes touches).
@@ -58,23 +52,6 @@ const char* sprinkle_button(const Player& p, int turn) {
         if (p.pressable(b)) return b;
     }
     return nullptr;
-}
-
-Routine eat(Player& p, int& turn) {
-    if (p.pressable("home")) {
-        co_await p.leave_by("home");
-        co_return;
-    }
-    if (bites(p) > 2 * kEndButtonsAt && p.pressable("eateagian")) {
-        co_await p.press("eateagian");
-        co_return;
-    }
-    const int before = bites(p);
-    const Vec2 at{kBiteXs[turn % std::size(kBiteXs)],
-                  kBiteYs[(turn / std::size(kBiteXs)) % std::size(kBiteYs)]};
-    ++turn;
-    co_await p.tap_at(at);
-    co_await p.until([&] { return bites(p) != before; }, 0.2);
 }
 
 // The next move of the decoration (or a short pause when the scene offers none now).
@@ -109,13 +86,20 @@ Routine decorate(Player& p, int turn) {
     co_await p.pause(0.1);
 }
 
+// Where bite `turn` goes.
+Vec2 bite_at(int turn) {
+    const std::size_t k = std::size_t(turn);
+    return Vec2{kBiteXs[k % std::size(kBiteXs)],
+                kBiteYs[(k / std::size(kBiteXs)) % std::size(kBiteYs)]};
+}
+
 Routine play_strawberry_toping(Player& p) {
     const double started = p.engine().time().time_s;
     int turn = 0;
     while (p.scene() == kScene) {
         if (p.too_long(started, kGiveUp_s)) co_return;
         if (eating(p))
-            co_await eat(p, turn);
+            co_await eat(p, turn, bite_at);
         else
             co_await decorate(p, turn++);
     }

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "autoplay/players/eating.hpp"
 #include "autoplay/scene_player.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/sprite_renderer.hpp"
@@ -30,8 +31,6 @@ constexpr const char* kBottleButton = "sprinklebutton1";
 // is there.
 constexpr float kTreeX = -0.3f, kTreeBaseY = -3.6f, kTipY = 0.6f, kBaseHalfWidth = 2.0f;
 constexpr int kRows = 6, kPerRow = 5;
-// Bites after which the end buttons should show; past twice that, the player eats again.
-constexpr int kEndButtonsAt = 20;
 
 const engine::SpriteRenderer* sprite(const Player& p, const char* name) {
     const engine::GameObject* o = p.find(name);
@@ -53,11 +52,6 @@ bool shaped(const Player& p) {
 
 bool eating(const Player& p) {
     return p.find("eatwork") != nullptr;
-}
-
-int bites(const Player& p) {
-    const engine::GameObject* c = p.find("Container");
-    return c ? c->transform().child_count() : 0;
 }
 
 // The jars' stage: pour one until the tree has its cream, then on to the shapes.
@@ -107,23 +101,12 @@ Routine sprinkles(Player& p) {
     co_await p.pause(0.1);
 }
 
-Routine eat(Player& p, int& turn) {
-    if (p.pressable("home")) {
-        co_await p.leave_by("home");
-        co_return;
-    }
-    if (bites(p) > 2 * kEndButtonsAt && p.pressable("eateagian")) {
-        co_await p.press("eateagian");
-        co_return;
-    }
-    const int before = bites(p);
+// Where bite `turn` goes.
+Vec2 bite_at(int turn) {
     const int row = (turn / kPerRow) % kRows, column = turn % kPerRow;
     const float y = kTreeBaseY + (kTipY - kTreeBaseY) * float(row) / float(kRows - 1);
     const float half = kBaseHalfWidth * (kTipY + 0.4f - y) / (kTipY + 0.4f - kTreeBaseY);
-    const Vec2 at{kTreeX - half + 2 * half * float(column) / float(kPerRow - 1), y};
-    ++turn;
-    co_await p.tap_at(at);
-    co_await p.until([&] { return bites(p) != before; }, 0.2);
+    return Vec2{kTreeX - half + 2 * half * float(column) / float(kPerRow - 1), y};
 }
 
 Routine play_tree_toping(Player& p) {
@@ -132,7 +115,7 @@ Routine play_tree_toping(Player& p) {
     while (p.scene() == kScene) {
         if (p.too_long(started, kGiveUp_s)) co_return;
         if (eating(p))
-            co_await eat(p, turn);
+            co_await eat(p, turn, bite_at);
         else if (p.find("sprinklespanel"))
             co_await sprinkles(p);
         else if (p.find("shapespanel"))

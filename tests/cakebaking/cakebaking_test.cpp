@@ -165,12 +165,7 @@ TEST_P(Oven, ItsPlayerBakesTheCakeAndGoesOn) {
 // Two simulated minutes of random taps, holds and drags first; the player then finishes from
 // wherever the scene is.
 TEST_P(Oven, AfterTwoMinutesOfHammeringThePlayerStillFinishes) {
-    const autoplay::SelfPlayResult r = autoplay::monkey_then_finish(a, 120, 300);
-    EXPECT_GT(r.touches, 100) << "the monkey hardly touched anything";
-    EXPECT_TRUE(r.finished) << "stopped in " << r.last_scene;
-    EXPECT_EQ(r.last_scene, next_scene());
-    EXPECT_EQ(r.error_lines, 0);
-    for (const std::string& line : errors()) ADD_FAILURE() << line;
+    expect_finished_after_monkey(120, 300, next_scene());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cakes, Oven, ::testing::Values(&kStrawberry, &kTree),

@@ -3,11 +3,11 @@
 // away; home and replay leave through the loading scene. And the scene's scripted player.
 #include <string>
 
+#include "autoplay/scene_player.hpp"
+#include "autoplay/self_play.hpp"
 #include "platform/render/particle_system.hpp"
 #include "platform/render/sprite_mask.hpp"
 #include "shell/LoadingScene.hpp"
-#include "autoplay/scene_player.hpp"
-#include "autoplay/self_play.hpp"
 #include "steps/finishing/EatRect.hpp"
 #include "tests/dolltoping/dolltoping_fixture.hpp"
 
@@ -175,12 +175,7 @@ TEST_F(SelfPlay, TheScriptedPlayerDecoratesEatsAndGoesHome) {
 
 // A seeded minute of random taps, holds and drags (on things and on nothing) first.
 TEST_F(SelfPlay, AfterAMinuteOfRandomTouchesThePlayerStillFinishes) {
-    autoplay::SelfPlayResult r = autoplay::monkey_then_finish(a, 60, 600);
-    EXPECT_GT(r.touches, 50) << "the monkey hardly touched anything";
-    EXPECT_TRUE(r.finished) << "stopped in " << r.last_scene;
-    EXPECT_EQ(r.last_scene, "LoadingScene");
-    EXPECT_EQ(r.error_lines, 0);
-    for (const std::string& line : errors()) ADD_FAILURE() << line;
+    expect_finished_after_monkey(60, 600, "LoadingScene", 50);
 }
 
 }  // namespace

@@ -236,12 +236,7 @@ TEST_F(JellyMakingTest, ThePlayerFinishesAlsoAfterTheMonkey) {
     EXPECT_EQ(logs.count(LogLevel::Warn), 0) << logs.lines().front().text;
 
     open("jellycakemaking");
-    const autoplay::SelfPlayResult hammered = autoplay::monkey_then_finish(a, 120, 300);
-    EXPECT_GT(hammered.touches, 100) << "the monkey hardly touched anything";
-    EXPECT_TRUE(hammered.finished);
-    EXPECT_EQ(hammered.last_scene, "jellyselection");
-    EXPECT_EQ(hammered.error_lines, 0);
-    for (const std::string& line : errors()) ADD_FAILURE() << line;
+    expect_finished_after_monkey(120, 300, "jellyselection");
 }
 
 }  // namespace

@@ -193,12 +193,7 @@ TEST_F(Freezer, ItsPlayerFreezesTheJellyAndGoesOn) {
 }
 
 TEST_F(Freezer, AfterTwoMinutesOfHammeringThePlayerStillFinishes) {
-    const autoplay::SelfPlayResult r = autoplay::monkey_then_finish(a, 120, 300);
-    EXPECT_GT(r.touches, 100) << "the monkey hardly touched anything";
-    EXPECT_TRUE(r.finished) << "stopped in " << r.last_scene;
-    EXPECT_EQ(r.last_scene, "LoadingScene");
-    EXPECT_EQ(r.error_lines, 0);
-    for (const std::string& line : errors()) ADD_FAILURE() << line;
+    expect_finished_after_monkey(120, 300, "LoadingScene");
 }
 
 }  // namespace

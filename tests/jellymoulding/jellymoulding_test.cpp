@@ -176,13 +176,8 @@ TEST_F(Moulding, AfterTwoMinutesOfHammeringThePlayersStillFinish) {
         SCOPED_TRACE(s.scene);
         choose(0, 3);
         open(s.scene);
-        const autoplay::SelfPlayResult r = autoplay::monkey_then_finish(a, 120, 300);
-        EXPECT_GT(r.touches, 100) << "the monkey hardly touched anything";
-        EXPECT_TRUE(r.finished) << "stopped in " << r.last_scene;
-        EXPECT_EQ(r.last_scene, s.leads_to);
-        EXPECT_EQ(r.error_lines, 0);
+        expect_finished_after_monkey(120, 300, s.leads_to);
     }
-    for (const std::string& line : errors()) ADD_FAILURE() << line;
 }
 
 }  // namespace

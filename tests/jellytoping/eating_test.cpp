@@ -135,13 +135,8 @@ TEST_F(SelfPlay, TheScriptedPlayerDecoratesEatsAndGoesHome) {
 
 // Two seeded minutes of random taps, holds and drags (on things and on nothing) first.
 TEST_F(SelfPlay, AfterTwoMinutesOfRandomTouchesThePlayerStillFinishes) {
-    autoplay::SelfPlayResult r = autoplay::monkey_then_finish(a, 120, 600);
-    EXPECT_GT(r.touches, 100) << "the monkey hardly touched anything";
-    EXPECT_TRUE(r.finished) << "stopped in " << r.last_scene;
-    EXPECT_EQ(r.last_scene, "LoadingScene");
+    const autoplay::SelfPlayResult r = expect_finished_after_monkey(120, 600, "LoadingScene");
     std::printf("monkey: %d touches over %.1f s of game time\n", r.touches, r.game_s);
-    EXPECT_EQ(r.error_lines, 0);
-    for (const std::string& line : errors()) ADD_FAILURE() << line;
 }
 
 }  // namespace

@@ -33,12 +33,7 @@ TEST_F(FinishingTest, ThePlayersFinishBothScenesAlsoAfterTheMonkey) {
 
         autoplay::choose_cake("strawberry");
         open(r.scene);
-        const autoplay::SelfPlayResult hammered = autoplay::monkey_then_finish(a, 120, 300);
-        EXPECT_GT(hammered.touches, 100) << "the monkey hardly touched anything";
-        EXPECT_TRUE(hammered.finished);
-        EXPECT_EQ(hammered.last_scene, r.next);
-        EXPECT_EQ(hammered.error_lines, 0);
-        for (const std::string& line : errors()) ADD_FAILURE() << line;
+        expect_finished_after_monkey(120, 300, r.next);
     }
 }
 

@@ -143,12 +143,7 @@ TEST_F(SelfPlay, TheScriptedPlayerDecoratesEatsAndGoesHome) {
 
 // Two seeded minutes of random taps, holds and drags (on things and on nothing) first.
 TEST_F(SelfPlay, AfterTwoMinutesOfRandomTouchesThePlayerStillFinishes) {
-    autoplay::SelfPlayResult r = autoplay::monkey_then_finish(a, 120, 600);
-    EXPECT_GT(r.touches, 50) << "the monkey hardly touched anything";
-    EXPECT_TRUE(r.finished) << "stopped in " << r.last_scene;
-    EXPECT_EQ(r.last_scene, "LoadingScene");
-    EXPECT_EQ(r.error_lines, 0);
-    for (const std::string& line : errors()) ADD_FAILURE() << line;
+    expect_finished_after_monkey(120, 600, "LoadingScene", 50);
 }
 
 }  // namespace

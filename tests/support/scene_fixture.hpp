@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/self_play.hpp"
 #include "platform/assets/pack.hpp"
 #include "platform/assets/scene_loader.hpp"
 #include "platform/audio/audio_mixer.hpp"
@@ -189,6 +190,21 @@ public:
         if (BoxCollider* c = o.get_component<BoxCollider>())
             return o.transform().transform_point(c->center);
         return o.transform().position();
+    }
+
+    // ---- the monkey ----
+    // Hammers the current scene for `monkey_s` of game time; then its scripted player must
+    // finish it within `finish_s`, in `lands_in`, with no error line logged.
+    autoplay::SelfPlayResult expect_finished_after_monkey(double monkey_s, double finish_s,
+                                                          std::string_view lands_in,
+                                                          int min_touches = 100) {
+        const autoplay::SelfPlayResult r = autoplay::monkey_then_finish(a, monkey_s, finish_s);
+        EXPECT_GT(r.touches, min_touches) << "the monkey hardly touched anything";
+        EXPECT_TRUE(r.finished) << "stopped in " << r.last_scene;
+        EXPECT_EQ(r.last_scene, lands_in);
+        EXPECT_EQ(r.error_lines, 0);
+        for (const std::string& line : errors()) ADD_FAILURE() << line;
+        return r;
     }
 
     // Error lines logged so far (a scene played right logs none).

@@ -363,7 +363,9 @@ void DollToping::send(const Choice& c) {
         this->*c.flag = false;
         return;
     }
-    if (&c == &dolltoping::kDollTop)
+    // NOTE: a doll top tidies the pouring area away, but not while a bottle waits to be poured
+    // there: the child would be left with a bottle and nowhere to pour it.
+    if (&c == &dolltoping::kDollTop && !bottle_waits())
         if (GameObject* dye = dropingdye.get())
             engine::keyed::move_to(
                 *dye, {.to = kDyeAway, .time = kDyeAway_s, .ease = engine::Ease::InExpo});
@@ -388,14 +390,31 @@ void DollToping::send(const Choice& c) {
     }
 }
 
+bool DollToping::bottle_waits() {
+    // The area's hint shows from the bottle's choice to the end of its pour.
+    if (GameObject* dye = dropingdye.get())
+        for (int i : {1, 2})
+            if (engine::Transform* child = dye->transform().child(i))
+                if (auto* s = child->game_object().get_component<engine::SpriteRenderer>())
+                    if (s->enabled()) return true;
+    // A bottle chosen without the hint (bottelpattern) waits once it has landed.
+    if (GameObject* bottle = named("bottledrop"))
+        if (auto* drag = bottle->get_component<dollbowldrag>()) return drag->enabled();
+    return false;
+}
+
+void DollToping::dye_over_doll() {
+    GameObject* dye = dropingdye.get();
+    if (!dye) return;
+    // NOTE: back at the height it was authored at, not merely at x 0: a doll top sends the area
+    // up out of view, and a bottle chosen after that must still be pourable.
+    const Vec3 at = dye->transform().position();
+    const float y = dye_home_known_ ? dye_home_.y : at.y;
+    engine::keyed::move_to(*dye, {.to = {0, y, at.z}, .time = 0});
+}
+
 void DollToping::bottle_extras() {
-    if (GameObject* dye = dropingdye.get()) {
-        // NOTE: back at the height it was authored at, not merely at x 0: a doll top sends the
-        // area up out of view, and a bottle chosen after that must still be pourable.
-        const Vec3 at = dye->transform().position();
-        const float y = dye_home_known_ ? dye_home_.y : at.y;
-        engine::keyed::move_to(*dye, {.to = {0, y, at.z}, .time = 0});
-    }
+    dye_over_doll();
     if (GameObject* bottle = named("bottledrop")) {
         engine::keyed::rotate_to(*bottle, {.to = {0, 0, 0}, .time = 0});
         bottle->transform().set_position(kBottleWaits);
@@ -474,6 +493,8 @@ void DollToping::Delbottel() {
         toolkit::switch_collider(*bottle, true, kWho);
         bottle->tag = kBottleTag;
     }
+    // Whatever sent the pouring area away while the copy flew, the bottle is poured there now.
+    dye_over_doll();
     if (GameObject* bowl = named("bowl clr-1"))
         if (auto pic = picture_at(bowlSps, bowlpartimage, "bowlSps"))
             if (auto* s = sprite_of(*bowl)) s->picture = *pic;

@@ -132,6 +132,11 @@ private:
     // A landed copy's picture becomes its part's (the apply steps but the bottle's).
     void apply(const dolltoping::Part& p);
     void bottle_extras();
+    // A bottle waits to be poured: chosen (the pouring area shows its hint) and not yet poured,
+    // or landed and ready to drag.
+    bool bottle_waits();
+    // The pouring area over the doll, where the hand shows the bottle the way.
+    void dye_over_doll();
     void show_panel(int n);
     // The pouring area's place before anything moved it (its y is where the bottle is poured).
     engine::Vec3 dye_home_{};

@@ -1,9 +1,13 @@
 // The scene "dolltoping" as a player meets it: the real scene file, a finger on the real picture
 // buttons, the headless clock. The unlock chain, the flying copies, the bottle's pour and its
-// timings, and what a touch outside the square leaves waiting.
+// timings, what a touch outside the square leaves waiting, and that a waiting bottle can be
+// poured whatever was chosen around it.
+#include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/physics/box_collider.hpp"
 #include "platform/physics/camera.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -276,6 +280,109 @@ TEST_F(Decoration, ABottleAfterADollTopCanStillBePoured) {
     ASSERT_GT(drag_bottle_in(), 0);
     EXPECT_TRUE(wait_until([&] { return pressable("selection5button"); }, 5));
 }
+
+// Whatever the order of choices, a bottle that waits to be poured can be poured: the pouring area
+// is over the doll, on the screen where the hand points, and a drag along the hand's way pours
+// the last chosen colour into the dress.
+struct Order {
+    const char* name;
+    // Each move: "bottle N", "top N", "dress N" (the Nth picture button), "wait S" (seconds),
+    // "quiet N": bottle N chosen through bottelpattern (no hint) and sent by its index setters, or
+    // "both HANDLER N": with the finger last beyond the square, bottle N (chosen through that
+    // handler) and a doll top wait together, and one touch on the scene sends them.
+    std::vector<std::string> moves;
+    int poured;        // the bottle whose colour fills the dress
+    bool hint = true;  // the pouring area shows its hint (bottelpattern shows none)
+};
+void PrintTo(const Order& o, std::ostream* os) {
+    *os << o.name;
+}
+
+class PendingPour : public DollTopingTest, public ::testing::WithParamInterface<Order> {};
+
+TEST_P(PendingPour, TheWaitingBottleCanBePoured) {
+    choose_bottom_dress_hair();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const std::string& move : GetParam().moves) {
+        SCOPED_TRACE(move);
+        const std::string what = move.substr(0, move.find(' '));
+        const std::string n = move.substr(move.rfind(' ') + 1);
+        if (what == "bottle") choose("selection4button", "bottlebutton" + n);
+        if (what == "top") choose("selection7button", "topbutton" + n);
+        if (what == "dress") choose("selection2button", "dressbutton" + n);
+        if (what == "wait") a.wait(std::stod(n));
+        if (what == "quiet") {
+            ASSERT_TRUE(a.call("dolltoping", "bottelpattern", Arg::of(std::stoi(n) - 1)));
+            for (const char* setter : {"bottelPattern", "dropimagechenge", "bowlimagechange"})
+                ASSERT_TRUE(a.call("dolltoping", setter, Arg::of(std::stoi(n) - 1)));
+            ASSERT_FALSE(controller().top4) << "sent";
+        }
+        if (what == "both") {
+            a.down_px({-2000, 360});
+            a.step();
+            ASSERT_TRUE(a.up());
+            a.step();
+            const int pick = std::stoi(n) - 1;
+            const std::string handler = move.substr(5, move.rfind(' ') - 5);
+            for (const char* setter : {"bottelPattern", "dropimagechenge", "bowlimagechange"})
+                ASSERT_TRUE(a.call("dolltoping", setter, Arg::of(pick)));
+            ASSERT_TRUE(a.call("dolltoping", handler, Arg::of(pick)));
+            ASSERT_TRUE(a.call("dolltoping", "dolltopingmethod", Arg::of(0)));
+            ASSERT_TRUE(controller().top4 && controller().top6) << "both wait";
+            ASSERT_TRUE(a.down({-3.8f, -4.7f}));
+            a.step();
+            ASSERT_TRUE(a.up());
+            ASSERT_FALSE(controller().top4 || controller().top6) << "one touch sent both";
+        }
+        if (HasFatalFailure()) return;
+    }
+    a.wait(1.1);
+
+    // The bottle waits, and the place the hand points to is in the pouring area, on the screen.
+    ASSERT_TRUE(obj("bottledrop").get_component<dollbowldrag>()->is_active_and_enabled());
+    expect_at(local_scale("bottledrop"), {1, 1, 1}, "the bottle shows");
+    EXPECT_EQ(sprite("dyering").is_active_and_enabled(), GetParam().hint) << "the drop target";
+    const Vec3 pour_at{1.01f, 1.79f, 0};
+    const Vec3 px = Camera::main()->world_to_screen(pour_at);
+    EXPECT_TRUE(px.x > 0 && px.x < 1280 && px.y > 0 && px.y < 720);
+    GameObject& dye = obj("dropingdye");
+    const BoxCollider& area = *dye.get_component<BoxCollider>();
+    const Vec3 mid = dye.transform().transform_point(area.center);
+    EXPECT_LT(std::abs(pour_at.x - mid.x), area.size.x / 2) << "area at " << mid.x << ", " << mid.y;
+    EXPECT_LT(std::abs(pour_at.y - mid.y), area.size.y / 2) << "area at " << mid.x << ", " << mid.y;
+
+    pour();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string fill = "dolltoping/fill-" + std::to_string(GetParam().poured);
+    EXPECT_EQ(sprite("fillingimage").picture.name(), fill);
+    EXPECT_EQ(sprite("fillingimage").color.a, 1);
+    EXPECT_FALSE(sprite("dyering").is_active_and_enabled());
+    a.wait(1.6);
+    EXPECT_NEAR(sprite("fillingimage").size.y, 4.5f, 1e-3f) << "the dress has filled";
+
+    // With nothing left to pour, a doll top tidies the area away again.
+    choose("selection7button", "topbutton4");
+    a.wait(0.6);
+    expect_at(pos("dropingdye"), {10, 10, 0}, "out of view");
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, PendingPour,
+    ::testing::Values(
+        Order{"BottleLandedThenTop", {"bottle 1", "wait 1.1", "top 1"}, 1},
+        Order{"BottleFlyingThenTop", {"bottle 2", "wait 0.3", "top 1"}, 2},
+        Order{"BottleThenBottleThenTop",
+              {"bottle 1", "wait 1.1", "bottle 3", "wait 0.4", "top 2"},
+              3},
+        Order{
+            "BottleThenDressThenTop", {"bottle 4", "wait 1.1", "dress 2", "wait 0.2", "top 3"}, 4},
+        Order{"TopThenBottleWhileTheAreaLeaves", {"top 1", "wait 0.2", "bottle 2"}, 2},
+        Order{"TopThenBottleThenTop", {"top 1", "wait 0.6", "bottle 3", "wait 1.1", "top 2"}, 3},
+        Order{"BottleAndTopSentByOneTouch", {"both bottelMethod 2"}, 2},
+        Order{"QuietBottleLandedThenTop", {"quiet 4", "wait 1.1", "top 1"}, 4, false},
+        Order{"QuietBottleAndTopSentByOneTouch", {"both bottelpattern 3"}, 3, false}),
+    [](const ::testing::TestParamInfo<Order>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace dolltoping_test

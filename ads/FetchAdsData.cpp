@@ -19,6 +19,7 @@
 
 namespace fs = std::filesystem;
 
+engine::Ref<FetchAdsData> FetchAdsData::instance;
 bool FetchAdsData::splash_list_final_ = false;
 
 namespace {
@@ -75,8 +76,17 @@ std::string_view category_name(gameCategories c) {
 // ---- creation ----
 
 void FetchAdsData::awake() {
+    engine::Engine& e = engine::Engine::current();
+    if (FetchAdsData* first = instance.get(); first && first != this) {
+        engine::log::debug("FetchAdsData: the catalogue of this run is read already; '",
+                           engine::json_io::object_path(&game_object()), "' goes");
+        e.destroy(game_object());
+        return;
+    }
+    instance.reset(this);
+
     // The pictures of an earlier chain are not shown any more.
-    engine::Atlas& atlas = engine::Engine::current().subsystem<engine::Renderer>().atlas();
+    engine::Atlas& atlas = e.subsystem<engine::Renderer>().atlas();
     for (engine::Picture p : CP_AdsManager::interstitalLinks)
         if (p && atlas.is_runtime(p)) atlas.release_runtime(p);
     CP_AdsManager::LoadedInst = {};
@@ -93,7 +103,6 @@ void FetchAdsData::awake() {
     SplashAdsManager::totalSplashLinks = 0;
     splash_list_final_ = false;
 
-    engine::Engine& e = engine::Engine::current();
     if (game_object().transform().parent())
         engine::log::warn("FetchAdsData on '", engine::json_io::object_path(&game_object()),
                           "' is not a root object; its downloads end with its scene");

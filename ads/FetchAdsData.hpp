@@ -13,6 +13,11 @@
 //
 // The lists and counts stay in step at every end of the chain: where a catalogue breaks off, the
 // count is set to what was read.
+//
+// One reader lives for the whole run: a later copy (the splash scene loaded again) destroys its
+// object before it touches the lists, the stored settings or the network, so the catalogue is
+// read once per run. Only once the first reader is gone (its object destroyed) does a new one
+// start the chain again.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -87,6 +92,9 @@ public:
     engine::Routine GetBannerUrl(std::string address);
     engine::Routine GetSplashUrl(std::string address);
     engine::Routine GetInterstitialUrl(std::string address);
+
+    // The reader of this run (empty before the first and once it is gone).
+    static engine::Ref<FetchAdsData> instance;
 
     // True once the splash list of this run is what it will be (the splash catalogue has been
     // read, or the chain ended before it); false from the creation of a FetchAdsData until then.

@@ -31,9 +31,16 @@ constexpr double kPollWait_s = 0.05;
 }  // namespace
 
 void InternetConnectivity::awake() {
+    engine::Engine& e = engine::Engine::current();
+    if (InternetConnectivity* first = _instance.get(); first && first != this) {
+        engine::log::debug("InternetConnectivity: one checks already; '",
+                           engine::json_io::object_path(&game_object()), "' goes");
+        e.destroy(game_object());
+        return;
+    }
+    _instance.reset(this);
+    e.dont_destroy_on_load(game_object());
     start_routine(read_threshold());
-    if (!_instance) _instance.reset(this);
-    engine::Engine::current().dont_destroy_on_load(game_object());
 }
 
 engine::Routine InternetConnectivity::read_threshold() {

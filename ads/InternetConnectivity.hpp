@@ -1,7 +1,8 @@
 #pragma once
 // The connection check before an interstitial: pings the build's ping host (a numeric address)
 // and answers through a callback whether the internet answered, with the ping's time. One check
-// at a time: a request while one runs is dropped. Lives for the whole run.
+// at a time: a request while one runs is dropped. One lives for the whole run: a later copy (the
+// splash scene loaded again) destroys its object before it reads the remote settings.
 //
 // A ping that fails or gets no answer within the check's time reports the connection as not
 // available. The threshold "pingThreshold" of the remote settings is read into `ping` once they
@@ -34,7 +35,8 @@ public:
     // A check is running.
     bool busy = false;
 
-    // Reads the threshold from the remote settings, becomes the instance, survives loads.
+    // Becomes the instance (or destroys this copy), survives loads, reads the threshold from the
+    // remote settings.
     void awake() override;
 
     // Starts a check of the build's ping host unless one is running (then the request is

@@ -367,6 +367,16 @@ RoutineId Engine::add_routine(Component& c, Routine r) {
     return RoutineId{id};
 }
 
+std::size_t Engine::routine_count() const {
+    return std::size_t(std::count_if(routines_.begin(), routines_.end(),
+                                     [](const RunningRoutine& r) { return r.handle && r.owner; }));
+}
+
+std::size_t Engine::timed_call_count() const {
+    return std::size_t(std::count_if(timed_calls_.begin(), timed_calls_.end(),
+                                     [](const TimedCall& t) { return bool(t.target); }));
+}
+
 void Engine::stop_routine(RoutineId id) {
     for (auto& r : routines_)
         if (r.id == id.value && r.handle) {

@@ -164,6 +164,11 @@ public:
     // Every live object in creation order (entries may be null for destroyed ones).
     const std::vector<GameObject*>& objects() const { return objects_; }
     std::size_t object_count() const { return live_objects_; }
+    // Live components, running routines and pending timed calls: what a scene left behind shows
+    // here (leak checks, benchmarks).
+    std::size_t component_count() const { return live_components_; }
+    std::size_t routine_count() const;
+    std::size_t timed_call_count() const;
 
     // Objects created inside a batch get their awake/on_enable when the batch ends, in creation
     // order, so that all references between them are set first (scene loading, copies).

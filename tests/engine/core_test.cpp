@@ -214,6 +214,26 @@ TEST_F(Core, TimedCallsFireOnTimeRepeatAndCancel) {
     EXPECT_EQ(o.bumps, 3);
 }
 
+TEST_F(Core, LiveComponentsRoutinesAndTimedCallsAreCountedUntilTheirObjectGoes) {
+    const auto counts = [&] {
+        return std::vector<std::size_t>{e.object_count(), e.component_count(), e.routine_count(),
+                                        e.timed_call_count()};
+    };
+    GameObject& a = e.create_object("a");
+    auto& p = a.add_component<Probe>();
+    a.add_component<Silent>();
+    p.call("later");
+    p.invoke("bump", 5.0);
+    frames(1);
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{1, 2, 1, 1}));
+    frames(40);  // the routine has run to its end
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{1, 2, 0, 1}));
+    p.call("later");
+    e.destroy(a);
+    frames(1);
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{0, 0, 0, 0}));
+}
+
 TEST_F(Core, TimedCallOfAMethodNobodyHasIsReportedAtOnce) {
     auto& p = e.create_object("a").add_component<Probe>();
     log::Capture cap;

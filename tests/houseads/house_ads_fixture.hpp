@@ -86,6 +86,7 @@ inline std::vector<Game> three_games() {
 
 // Every process-wide value of the house ads back at its start value.
 inline void reset_house_ads() {
+    FetchAdsData::instance.reset();
     CP_AdsManager::cp.reset();
     CP_AdsManager::linkNumber = 0;
     CP_AdsManager::LoadedInst = {};

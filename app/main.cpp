@@ -19,6 +19,7 @@
 #include "autoplay/Autoplayer.hpp"
 #include "autoplay/self_play.hpp"
 #include "platform/assets/pack.hpp"
+#include "platform/assets/scene_index.hpp"
 #include "platform/assets/scene_loader.hpp"
 #include "platform/audio/audio_mixer.hpp"
 #include "platform/backend/headless/data_folders.hpp"
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
     if (!cl.replay.empty()) {
         tape = InputTape::read_file(cl.replay, &error);
         if (!tape) {
-            std::cerr << "cakegame: " << error << std::endl;
+            std::cerr << "cakegame: --replay: " << error << std::endl;
             return 2;
         }
         if (!tape->complete)
@@ -190,6 +191,31 @@ int main(int argc, char** argv) {
     // The pack outlives the engine: the atlas and the sound bank keep what they read from it.
     const fs::path binary = running_binary(argc > 0 ? argv[0] : nullptr);
     const fs::path pack_dir = AssetPack::find_pack(argc > 0 ? argv[0] : nullptr, cl.assets);
+    // Without a scene index there is nothing to play.
+    std::optional<fs::path> scene_root = cl.scenes;
+    if (!scene_root) scene_root = find_scene_root(binary, pack_dir);
+    if (!scene_root) {
+        std::cerr << "cakegame: no scene index found: neither the pack '" << pack_dir.string()
+                  << "' nor an assets/ folder beside the program or above it holds "
+                     "scenes/index.json (--scenes DIR names the folder that does)"
+                  << std::endl;
+        return 2;
+    }
+    const fs::path index_file = *scene_root / "scenes" / "index.json";
+    SceneIndex index;
+    if (std::string why; !index.load_file(index_file, &why)) {
+        std::cerr << "cakegame: no usable scene index at '" << index_file.string() << "': " << why;
+        std::error_code ec;
+        if (cl.scenes && fs::is_regular_file(*cl.scenes / "index.json", ec)) {
+            std::string above = (*cl.scenes / "..").lexically_normal().string();
+            if (above.size() > 1 && above.back() == '/') above.pop_back();
+            std::cerr << " (--scenes names the folder above scenes/: '" << above << "')";
+        } else {
+            std::cerr << " (--scenes DIR names the folder that holds scenes/index.json)";
+        }
+        std::cerr << std::endl;
+        return 2;
+    }
     AssetPack pack;
     // A replay keeps its settings in a private folder, which outlives the engine's last save.
     std::unique_ptr<ReplaySettingsFolder> replay_folder;
@@ -209,9 +235,14 @@ int main(int argc, char** argv) {
                   "; pictures and sounds are not checked");
     else
         have_pack = pack.open(pack_dir);
-    std::optional<fs::path> scene_root = cl.scenes;
-    if (!scene_root) scene_root = find_scene_root(binary, pack_dir);
-    if (scene_root) {
+    if (cl.assets && !have_pack) {
+        std::cerr << "cakegame: --assets: '" << cl.assets->string()
+                  << "' is not a runtime pack (the lines above say what is wrong with it)"
+                  << std::endl;
+        return 2;
+    }
+    SceneLoader* loader = nullptr;  // the engine's scene provider
+    {
         SceneLoaderOptions options;
         if (have_pack) {
             options.picture_exists = [&pack](std::string_view n) {
@@ -223,7 +254,10 @@ int main(int argc, char** argv) {
         options.on_path = [&engine](std::string name, std::vector<Vec3> points) {
             engine.subsystem<TweenSystem>().set_path(std::move(name), std::move(points));
         };
-        engine.set_scene_provider(std::make_unique<SceneLoader>(*scene_root, std::move(options)));
+        auto owned =
+            std::make_unique<SceneLoader>(*scene_root, std::move(index), std::move(options));
+        loader = owned.get();
+        engine.set_scene_provider(std::move(owned));
     }
     // The game's start-up: the fallback scene, the build settings.
     shell::install(engine, binary, pack_dir);
@@ -256,15 +290,24 @@ int main(int argc, char** argv) {
 
     // ---- the first scene ----
     std::string first = tape ? tape->start_scene : cl.scene;
-    SceneProvider* provider = engine.scene_provider();
     if (!tape && first.empty()) {
-        if (auto name = provider ? provider->name_at(0) : std::nullopt) first = *name;
+        if (auto name = loader->name_at(0)) first = *name;
     }
     if (first.empty()) {
-        log::info(provider ? "the scene index has no scenes" : "no scene index was found",
-                  "; the game starts empty");
-    } else if (!provider || !provider->resolve(first)) {
-        std::cerr << "cakegame: no scene named '" << first << "'" << std::endl;
+        log::info(
+            "the scene index has no first scene (its build order is empty); the game starts "
+            "empty");
+    } else if (!loader->resolve(first)) {
+        std::string names;
+        for (const std::string& name : loader->index().scene_names())
+            names += (names.empty() ? "" : ", ") + name;
+        if (tape)
+            std::cerr << "cakegame: --replay: the tape starts in the scene '" << first
+                      << "', which the scene index '" << index_file.string() << "' does not name";
+        else
+            std::cerr << "cakegame: --scene: no scene named '" << first << "' in the scene index '"
+                      << index_file.string() << "'";
+        std::cerr << " (its scenes: " << (names.empty() ? "none" : names) << ")" << std::endl;
         return 2;
     } else {
         engine.load_scene_now(first);

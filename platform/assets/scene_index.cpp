@@ -1,5 +1,7 @@
 #include "platform/assets/scene_index.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -32,32 +34,47 @@ void SceneIndex::report(std::string message) {
     problems_.push_back(std::move(message));
 }
 
-bool SceneIndex::load_file(const std::filesystem::path& file) {
-    std::error_code ec;
+bool SceneIndex::fail(std::string_view file_label, const std::string& reason, std::string* why) {
+    files_.clear(), aliases_.clear(), build_order_.clear();
+    if (why)
+        *why = reason;
+    else
+        report(std::string(file_label) + ": " + reason);
+    return false;
+}
+
+bool SceneIndex::load_file(const std::filesystem::path& file, std::string* why) {
+    namespace fs = std::filesystem;
     const std::string label = file.generic_string();
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        files_.clear(), aliases_.clear(), build_order_.clear();
-        report(label + ": cannot read the scene index (no such file)");
-        return false;
-    }
-    std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size > kMaxIndexBytes) {
-        files_.clear(), aliases_.clear(), build_order_.clear();
-        report(label + ": the scene index is too large or unreadable");
-        return false;
-    }
+    // The caller's message says what this is; the log line says it too.
+    auto cannot_read = [&](const std::string& reason) {
+        return why ? fail(label, reason, why)
+                   : fail(label, "cannot read the scene index (" + reason + ")", nullptr);
+    };
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) return cannot_read("no such file");
+    if (ec) return cannot_read(ec.message());
+    if (status.type() == fs::file_type::directory) return cannot_read("it is a folder, not a file");
+    if (status.type() != fs::file_type::regular) return cannot_read("it is not a regular file");
+    std::uintmax_t size = fs::file_size(file, ec);
+    if (ec) return cannot_read(ec.message());
+    if (size > kMaxIndexBytes)
+        return cannot_read("it is " + std::to_string(size) + " bytes, more than an index can be");
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
+    const int open_error = errno;
     std::ostringstream text;
     text << in.rdbuf();
-    if (!in) {
-        files_.clear(), aliases_.clear(), build_order_.clear();
-        report(label + ": cannot read the scene index");
-        return false;
-    }
-    return load_from_string(text.str(), label);
+    if (!in) return cannot_read(open_error ? std::strerror(open_error) : "it cannot be read");
+    return read_text(text.str(), label, why);
 }
 
 bool SceneIndex::load_from_string(std::string_view json, std::string_view file_label) {
+    return read_text(json, file_label, nullptr);
+}
+
+bool SceneIndex::read_text(std::string_view json, std::string_view file_label, std::string* why) {
     files_.clear();
     aliases_.clear();
     build_order_.clear();
@@ -66,13 +83,11 @@ bool SceneIndex::load_from_string(std::string_view json, std::string_view file_l
     try {
         doc = Json::parse(json);
     } catch (const Json::parse_error& e) {
-        report(file + ": malformed JSON: " + e.what());
-        return false;
+        return fail(file, std::string("malformed JSON: ") + e.what(), why);
     }
-    if (!doc.is_object()) {
-        report(file + ": expected an object with \"build_order\", \"scenes\" and \"aliases\"");
-        return false;
-    }
+    if (!doc.is_object())
+        return fail(file, "expected an object with \"build_order\", \"scenes\" and \"aliases\"",
+                    why);
     for (auto& [key, value] : doc.items())
         if (key != "build_order" && key != "scenes" && key != "aliases")
             report(file + ": unknown key '" + key + "'");

@@ -22,8 +22,10 @@ namespace engine {
 
 class SceneIndex {
 public:
-    // Reads an index file. False (and one problem) when it is missing or not JSON.
-    bool load_file(const std::filesystem::path& file);
+    // Reads an index file. False when it is missing, not a file, unreadable or not JSON: the
+    // reason goes to `why` when given (the caller says it: it is neither logged nor a problem),
+    // else it is logged and kept as one problem.
+    bool load_file(const std::filesystem::path& file, std::string* why = nullptr);
     // Reads an index from text; file_label names it in the problems.
     bool load_from_string(std::string_view json, std::string_view file_label);
 
@@ -44,6 +46,8 @@ public:
 
 private:
     void report(std::string message);
+    bool read_text(std::string_view json, std::string_view file_label, std::string* why);
+    bool fail(std::string_view file_label, const std::string& reason, std::string* why);
 
     std::map<std::string, std::string, std::less<>> files_;
     std::map<std::string, std::string, std::less<>> aliases_;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <sstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -221,6 +222,42 @@ fs::path keep_aside(const fs::path& file, std::string& error) {
     return {};
 }
 
+// What a file that is not a regular file is, for the log line.
+const char* kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something other than a file";
+}
+
+// Where a path's bytes live: the path followed through symbolic links, with what lstat says of
+// the end (`err` is its errno when it failed; ENOENT: nothing there yet).
+struct Found {
+    fs::path path;
+    struct stat st {};
+    int err = 0;
+};
+
+Found follow_links(const fs::path& file) {
+    Found found{file};
+    for (int links = 0;; ++links) {
+        if (::lstat(found.path.c_str(), &found.st) != 0) {
+            found.err = errno;
+            return found;
+        }
+        if (!S_ISLNK(found.st.st_mode)) return found;
+        std::error_code ec;
+        fs::path to = links < 40 ? fs::read_symlink(found.path, ec) : fs::path{};
+        if (to.empty()) {
+            found.err = ec ? ec.value() : ELOOP;
+            return found;
+        }
+        found.path = to.is_absolute() ? to : found.path.parent_path() / to;
+    }
+}
+
 std::size_t value_bytes(const Settings::Value& v) {
     const std::string* s = std::get_if<std::string>(&v);
     return s ? s->size() : 0;
@@ -356,19 +393,30 @@ void Settings::store(std::string_view key, Value value) {
 }
 
 void Settings::load() {
+    Found found = follow_links(file_);
+    target_ = found.path;
     remove_stale_temporaries();
+    // Nothing there yet (a first run, or a link to a file still to be made): defaults, silently.
+    if (found.err == ENOENT || found.err == ENOTDIR) return;
+    if (found.err != 0) return refuse("could not be examined (" + errno_text(found.err) + ")");
+    if (!S_ISREG(found.st.st_mode))
+        return refuse(std::string("is ") + kind_of(found.st.st_mode) + ", not a settings file");
+
     std::string problem;
     std::string bytes;
-    int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking and not following a link, should it stop being a regular file meanwhile.
+    int fd = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return;  // first run: defaults, nothing to say
+        if (errno == ENOENT) return;  // removed since: nothing to read
+        if (errno == ELOOP) return refuse("became a link while it was being opened");
         problem = "it could not be opened: " + errno_text(errno);
     } else {
         struct stat st {};
         if (::fstat(fd, &st) != 0) {
             problem = "it could not be examined: " + errno_text(errno);
         } else if (!S_ISREG(st.st_mode)) {
-            problem = "it is not a regular file";
+            ::close(fd);
+            return refuse(std::string("is ") + kind_of(st.st_mode) + ", not a settings file");
         } else if (static_cast<std::uint64_t>(st.st_size) > max_file_bytes) {
             problem =
                 "it is " + std::to_string(st.st_size) + " bytes, more than a settings file can be";
@@ -399,20 +447,34 @@ void Settings::load() {
         problem = why;
     }
     std::string keep_error;
-    fs::path kept = keep_aside(file_, keep_error);
+    fs::path kept = keep_aside(target_, keep_error);
     if (!kept.empty())
-        log::warn("settings: ", file_, " is not a good settings file (", problem,
+        log::warn("settings: ", file_, leads_to(), " is not a good settings file (", problem,
                   "); starting from defaults; the file is kept as ", kept);
     else
-        log::warn("settings: ", file_, " is not a good settings file (", problem,
+        log::warn("settings: ", file_, leads_to(), " is not a good settings file (", problem,
                   "); starting from defaults; it could not be kept aside (", keep_error, ")");
+}
+
+std::string Settings::leads_to() const {
+    if (target_ == file_) return {};
+    std::ostringstream text;
+    text << " (a link to " << target_ << ")";
+    return text.str();
+}
+
+void Settings::refuse(const std::string& why) {
+    refused_ = why;
+    log::warn("settings: ", file_, leads_to(), " ", why,
+              "; the game leaves it as it is, starts from defaults and keeps this run's settings "
+              "in memory only (they are not saved)");
 }
 
 void Settings::remove_stale_temporaries() const {
     // A writer killed between creating its temporary and renaming it leaves `<name>.tmp-<pid>`.
-    const std::string prefix = file_.filename().string() + ".tmp-";
+    const std::string prefix = target_.filename().string() + ".tmp-";
     std::error_code ec;
-    fs::directory_iterator it(folder_of(file_), ec), end;
+    fs::directory_iterator it(folder_of(target_), ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (!name.starts_with(prefix)) continue;
@@ -435,18 +497,19 @@ void Settings::report_failure(const std::string& what) {
 
 bool Settings::flush() {
     if (!dirty_) return true;
+    if (!refused_.empty()) return false;  // said once when loading: nothing is saved this run
     fs::path temporary;
     int fd = -1;
     std::string failure;
     try {
         std::string bytes = serialise(values_);
         std::error_code ec;
-        fs::path parent = file_.parent_path();
+        fs::path parent = target_.parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec);
         if (ec) {
             failure = "could not create the folder " + parent.string() + ": " + ec.message();
         } else {
-            temporary = file_;
+            temporary = target_;
             temporary += ".tmp-" + std::to_string(::getpid());
             fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             if (fd < 0) {
@@ -461,12 +524,12 @@ bool Settings::flush() {
                 fd = -1;
                 if (rc != 0) {
                     failure = "could not close " + temporary.string() + ": " + errno_text(errno);
-                } else if (::rename(temporary.c_str(), file_.c_str()) != 0) {
+                } else if (::rename(temporary.c_str(), target_.c_str()) != 0) {
                     failure =
                         "could not rename " + temporary.string() + " over it: " + errno_text(errno);
                 } else {
                     temporary.clear();  // it is the settings file now
-                    failure = sync_folder(folder_of(file_));
+                    failure = sync_folder(folder_of(target_));
                 }
             }
         }

@@ -6,6 +6,11 @@
 // A torn, truncated or corrupt file fails the header or the checksum and is never read as good
 // data: it is kept aside as `<stem>.corrupt-<unix time>` and the game starts from defaults.
 //
+// A symbolic link is followed: the settings are read from and saved into the file it leads to,
+// and the link stays. Something that is not a regular file (a folder, a named pipe, a device, a
+// socket) is the player's, not ours: it is never opened for writing, moved or replaced; the game
+// starts from defaults, keeps this run's settings in memory and says so in one log line.
+//
 // Everything here runs on the main thread. No exception leaves this class.
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +41,8 @@ public:
     // Largest file the loader reads; a larger one is bad without reading it.
     static constexpr std::size_t max_file_bytes = 4 * max_total_bytes + max_keys * 32 + 128;
 
-    // Loads `file` (missing: empty, silently; bad: logged, kept aside, empty).
+    // Loads `file` (missing: empty, silently; bad: logged, kept aside, empty; not a regular
+    // file: logged, left alone, empty, and nothing is saved).
     explicit Settings(std::filesystem::path file);
     // Saves what the last frame changed, if the engine did not get to it.
     ~Settings();
@@ -67,10 +73,11 @@ public:
     // Makes the changes durable: writes a temporary file in the same folder, syncs it, renames it
     // over the file and syncs the folder. Called at the end of every frame. On failure the values
     // stay in memory, one line is logged (not again while the failure repeats) and it returns
-    // false; the next call tries again.
+    // false; the next call tries again. False without a word when the file was left alone at load
+    // (it is not a regular file): this run's settings are not saved.
     bool flush();
 
-    // The file these settings live in.
+    // The file these settings live in, as it was given (a link stays a link).
     const std::filesystem::path& file() const { return file_; }
     // Every value held, for tools and tests.
     const Values& values() const { return values_; }
@@ -87,13 +94,17 @@ private:
     void store(std::string_view key, Value value);
     void remove_stale_temporaries() const;
     void report_failure(const std::string& what);
+    void refuse(const std::string& why);
+    std::string leads_to() const;
 
     std::filesystem::path file_;
+    std::filesystem::path target_;  // file_ followed through links: where the bytes live
     Values values_;
     std::size_t total_bytes_ = 0;  // bytes of keys and string values held
     bool dirty_ = false;
     std::string last_failure_;  // the flush failure last logged, empty after a success
     std::string last_refusal_;  // the refused write last logged
+    std::string refused_;       // why the file is left alone (nothing saved); empty: it is not
 };
 
 }  // namespace engine

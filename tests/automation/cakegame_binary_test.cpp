@@ -2,6 +2,7 @@
 // options, a game with no scenes, and a recording replayed by a second run.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -204,25 +206,63 @@ TEST(CakegameBinary, HelpAndBadCommandLines) {
     struct Row {
         std::vector<std::string> args;
         int exit;
-        const char* says;
+        std::string says;
     };
     const fs::path broken = scratch.path() / "broken.tape";
     std::ofstream(broken) << "cakegame-input 1\nseed x\n";
+    const fs::path elsewhere = scratch.path() / "elsewhere.tape";
+    std::ofstream(elsewhere) << "cakegame-input 1\nseed 3\nfps 60\nscene \"attic\"\nend 10\n";
+    const fs::path folder = scratch.path() / "a folder";
+    const fs::path no_index = scratch.path() / "no index", bad_index = scratch.path() / "bad index";
+    fs::create_directories(folder);
+    fs::create_directories(no_index);
+    fs::create_directories(bad_index / "scenes");
+    std::ofstream(bad_index / "scenes" / "index.json") << "{\"scenes\": ";
+    const std::string fixtures = engine::testing::fixture_root().string();
     const Row rows[] = {
         {{"--bogus"}, 2, "unknown option '--bogus'"},
+        {{"scene.json"}, 2, "unknown option 'scene.json'"},
         {{"--headless", "--fps", "0"}, 2, "--fps needs a number from 1 to 1000"},
+        {{"--headless", "--after", "-1"}, 2, "--after needs seconds from 0 to 86400, not '-1'"},
+        {{"--headless", "--monkey", "1e9"}, 2, "--monkey needs seconds above 0 and up to 86400"},
+        {{"--headless", "--autoplay", "cat"}, 2, "--autoplay needs a cake"},
         {{"--headless", "--seed"}, 2, "--seed needs a value"},
+        {{"--headless", "--seed", "-1"}, 2, "--seed needs a whole number, not '-1'"},
         {{"--script", "-"}, 2, "--script and --replay run only with --headless"},
         {{"--fullscreen", "--windowed"}, 2, "exclude each other"},
         {{"--headless", "--replay", (scratch.path() / "none.tape").string()},
          2,
          "cannot open the input tape"},
         {{"--headless", "--replay", broken.string()}, 2, "input tape line 2: seed needs"},
+        {{"--headless", "--replay", folder.string()},
+         2,
+         "--replay: '" + folder.string() + "' is a folder, not an input tape"},
+        {{"--headless", "--scenes", fixtures, "--replay", elsewhere.string()},
+         2,
+         "--replay: the tape starts in the scene 'attic', which the scene index '" + fixtures +
+             "/scenes/index.json' does not name (its scenes: covered, drag, empty room)"},
         {with(room_args(), {"--script", (scratch.path() / "none.txt").string()}), 2,
          "cannot open the script"},
-        {{"--headless", "--scenes", engine::testing::fixture_root().string(), "--scene", "attic"},
+        {with(room_args(), {"--script", folder.string()}), 2,
+         "--script: '" + folder.string() + "' is a folder, not a script file"},
+        {with(room_args(), {"--record", folder.string()}), 2,
+         "--record: cannot write the input tape '" + folder.string() + "'"},
+        {with(room_args(), {"--assets", (scratch.path() / "no pack").string()}), 2,
+         "--assets: '" + (scratch.path() / "no pack").string() + "' is not a runtime pack"},
+        {{"--headless", "--scenes", fixtures, "--scene", "attic"},
          2,
-         "no scene named 'attic'"},
+         "--scene: no scene named 'attic' in the scene index '" + fixtures + "/scenes/index.json'"},
+        // Without a scene index there is nothing to play, whichever scene was asked for.
+        {{"--headless", "--scenes", no_index.string()},
+         2,
+         "no usable scene index at '" + no_index.string() + "/scenes/index.json': no such file"},
+        {{"--headless", "--scenes", no_index.string(), "--scene", "empty room"},
+         2,
+         "no usable scene index at '" + no_index.string() + "/scenes/index.json': no such file"},
+        {{"--headless", "--scenes", bad_index.string()}, 2, "index.json': malformed JSON"},
+        {{"--headless", "--scenes", fixtures + "/scenes"},
+         2,
+         "(--scenes names the folder above scenes/: '" + fixtures + "')"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args.front() + (row.args.size() > 1 ? " " + row.args[1] : ""));
@@ -234,7 +274,8 @@ TEST(CakegameBinary, HelpAndBadCommandLines) {
 
 TEST(CakegameBinary, WithNoScenesItStartsEmptyAndSaysSo) {
     Scratch scratch;
-    fs::create_directories(scratch.path() / "nothing");
+    fs::create_directories(scratch.path() / "nothing" / "scenes");
+    std::ofstream(scratch.path() / "nothing" / "scenes" / "index.json") << "{\"scenes\": {}}";
     Outcome o = run_cakegame(scratch,
                              {"--headless", "--scenes", (scratch.path() / "nothing").string(),
                               "--after", "0.5", "--script", "-"},
@@ -242,6 +283,22 @@ TEST(CakegameBinary, WithNoScenesItStartsEmptyAndSaysSo) {
     EXPECT_EQ(o.exit, 0) << o.err;
     EXPECT_EQ(o.out, "\n");
     EXPECT_NE(o.err.find("the game starts empty"), std::string::npos) << o.err;
+}
+
+// A named pipe where the settings file goes: opened to be read, it would wait for a writer for
+// ever (the suite's TIMEOUT ends this test then). The game says so, plays, and leaves it there.
+TEST(CakegameBinary, ANamedPipeAsTheSettingsFileNeitherHangsNorIsReplaced) {
+    Scratch scratch;
+    const fs::path settings = scratch.path() / "data" / "cakegame" / "settings.txt";
+    fs::create_directories(settings.parent_path());
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+    Outcome o = run_cakegame(scratch, with(room_args(), {"--script", "-"}), "scene\nquit\n");
+    EXPECT_EQ(o.exit, 0) << o.err;
+    EXPECT_EQ(o.out, "empty room\n");
+    EXPECT_NE(o.err.find(settings.string() + "\" is a named pipe"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("they are not saved"), std::string::npos) << o.err;
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(settings)));
+    EXPECT_EQ(std::distance(fs::directory_iterator(settings.parent_path()), {}), 1);
 }
 
 // Both ways of drawing headless: --screenshot at the end, and the script's shot command.

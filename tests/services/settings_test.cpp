@@ -8,12 +8,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "platform/core/log.hpp"
 #include "tests/services/temp_folder.hpp"
@@ -215,6 +224,148 @@ TEST(Settings, BadFileGivesDefaultsALogLineAndAKeptCopy) {
         EXPECT_EQ(next.get_int("after"), 1);
     }
     EXPECT_EQ(names_with(dir.path(), "settings.corrupt-").size(), rows.size());
+}
+
+// Every entry under `folder` by its path: kind and permissions, inode, size, and a link's text.
+void add_tree(const fs::path& folder, const fs::path& root,
+              std::map<std::string, std::string>& out) {
+    for (auto& e : fs::directory_iterator(folder)) {
+        struct stat st {};
+        if (::lstat(e.path().c_str(), &st) != 0) ADD_FAILURE() << "lstat " << e.path();
+        std::string seen = std::to_string(st.st_mode) + " " + std::to_string(st.st_ino) + " " +
+                           std::to_string(st.st_size);
+        if (S_ISLNK(st.st_mode)) seen += " -> " + fs::read_symlink(e.path()).string();
+        out[e.path().lexically_relative(root).string()] = seen;
+        if (S_ISDIR(st.st_mode)) add_tree(e.path(), root, out);
+    }
+}
+
+std::map<std::string, std::string> tree_of(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    add_tree(folder, folder, out);
+    return out;
+}
+
+std::string all_lines(const log::Capture& capture) {
+    std::string text;
+    for (const auto& line : capture.lines()) text += line.text + "\n";
+    return text;
+}
+
+// Where the settings file goes, the player may have put anything. Opening a named pipe that has
+// no writer waits for one, forever (the suite's TIMEOUT ends this test then); moving or replacing
+// any of these loses what is the player's.
+TEST(Settings, WhatIsNotARegularFileIsLeftAloneAndNothingIsSaved) {
+    int writer = -1;  // the writer end the second row holds open
+    auto pipe_at = [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0) << p; };
+    auto link = [](const char* to) {
+        return [to](const fs::path&, const fs::path& file) { fs::create_symlink(to, file); };
+    };
+    struct Row {
+        const char* name;
+        std::function<void(const fs::path& dir, const fs::path& file)> make;
+        const char* says;
+    };
+    const Row rows[] = {
+        {"named pipe with no writer", [&](auto&, auto& file) { pipe_at(file); }, "is a named pipe"},
+        {"named pipe a writer holds open",
+         [&](auto&, auto& file) {
+             pipe_at(file);
+             writer = ::open(file.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+             ASSERT_GE(writer, 0);
+         },
+         "is a named pipe"},
+        {"folder",
+         [](auto&, auto& file) {
+             fs::create_directory(file);
+             write_file(file / "mine.txt", "the player's own");
+         },
+         "is a folder"},
+        {"link to /dev/null", link("/dev/null"), "\"/dev/null\") is a character device"},
+        {"link to /dev/zero", link("/dev/zero"), "\"/dev/zero\") is a character device"},
+        {"link to a named pipe",
+         [&](auto& dir, auto& file) {
+             pipe_at(dir / "pipe");
+             fs::create_symlink("pipe", file);
+         },
+         "is a named pipe"},
+        {"socket",
+         [](auto&, auto& file) {
+             int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(file.string().size(), sizeof address.sun_path);
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", file.c_str());
+             ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         },
+         "is a socket"},
+        {"link to itself", link("settings.txt"), "could not be examined"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder dir;
+        const fs::path file = dir.path() / "settings.txt";
+        row.make(dir.path(), file);
+        const auto before = tree_of(dir.path());
+        {
+            log::Capture capture;
+            Settings s(file);
+            EXPECT_TRUE(s.values().empty());
+            EXPECT_EQ(capture.count(LogLevel::Warn), 1) << all_lines(capture);
+            EXPECT_TRUE(capture.contains(file.string())) << all_lines(capture);
+            EXPECT_TRUE(capture.contains(row.says)) << all_lines(capture);
+            EXPECT_TRUE(capture.contains("they are not saved")) << all_lines(capture);
+            // The run goes on with what the player chooses; it is only not saved.
+            s.set_int("music", 0);
+            for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(s.flush());
+            EXPECT_EQ(s.get_int("music", 1), 0);
+            EXPECT_EQ(capture.lines().size(), 1u) << all_lines(capture);
+        }
+        EXPECT_EQ(tree_of(dir.path()), before);
+        if (writer >= 0) ::close(std::exchange(writer, -1));
+    }
+}
+
+// A link is the player's way of keeping the settings elsewhere: they are read and saved through
+// it, a damaged file is kept aside where it lies, and the link stays a link.
+TEST(Settings, ALinkIsFollowedAndStaysALink) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> bytes;  // what the link leads to; nothing: no file yet
+        int rated;                         // read through the link (-1: defaults)
+        const char* warns;                 // part of the one log line, if any
+    };
+    const Row rows[] = {
+        {"to good settings", Settings::serialise({{"Rated", 1}}), 1, nullptr},
+        {"to no file yet", std::nullopt, -1, nullptr},
+        {"to a damaged file", "cakesettings junk\n", -1, "not a good settings file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder dir;
+        const fs::path file = dir.path() / "settings.txt", target = dir.path() / "kept" / "my.txt";
+        fs::create_directory(target.parent_path());
+        if (row.bytes) write_file(target, *row.bytes);
+        fs::create_symlink("kept/my.txt", file);
+        {
+            log::Capture capture;
+            Settings s(file);
+            EXPECT_EQ(s.get_int("Rated", -1), row.rated);
+            EXPECT_EQ(capture.lines().size(), row.warns ? 1u : 0u) << all_lines(capture);
+            if (row.warns) {
+                EXPECT_TRUE(capture.contains(row.warns)) << all_lines(capture);
+            }
+            s.set_int("music", 1);
+            EXPECT_TRUE(s.flush()) << all_lines(capture);
+        }
+        EXPECT_TRUE(fs::is_symlink(file));
+        EXPECT_EQ(fs::read_symlink(file), "kept/my.txt");
+        EXPECT_EQ(Settings(target).get_int("music"), 1);
+        EXPECT_EQ(names_with(dir.path(), ""), (std::set<std::string>{"kept", "settings.txt"}));
+        EXPECT_EQ(names_with(target.parent_path(), "my.corrupt-").size(), row.warns ? 1u : 0u);
+        EXPECT_EQ(names_with(target.parent_path(), "my.txt.tmp-").size(), 0u);
+    }
 }
 
 // Reference CRC-32, bit by bit, to write files by hand.

@@ -1,30 +1,53 @@
 #include "platform/backend/headless/headless_run.hpp"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <string>
+#include <system_error>
 
 #include "platform/backend/headless/script_runner.hpp"
 
 namespace engine {
+namespace {
+
+// ": <what the system says>" for a failed open, or nothing when it said nothing.
+std::string because(int error) {
+    return error ? std::string(": ") + std::strerror(error) : std::string();
+}
+
+}  // namespace
 
 int run_headless(Engine& engine, const HeadlessRun& run, std::istream& in, std::ostream& out,
                  std::ostream& err) {
     std::ifstream script_file;
     if (!run.script.empty() && run.script != "-") {
+        // A folder opens as a stream that reads nothing: it would run as an empty script.
+        std::error_code ec;
+        if (std::filesystem::is_directory(run.script, ec)) {
+            err << "cakegame: --script: '" << run.script << "' is a folder, not a script file"
+                << std::endl;
+            return 2;
+        }
+        errno = 0;
         script_file.open(run.script);
         if (!script_file) {
-            err << "cakegame: cannot open the script '" << run.script << "'" << std::endl;
+            err << "cakegame: --script: cannot open the script '" << run.script << "'"
+                << because(errno) << std::endl;
             return 2;
         }
     }
     std::ofstream record_file;
     InputTape tape = run.start;
     if (!run.record.empty()) {
+        errno = 0;
         record_file.open(run.record, std::ios::out | std::ios::trunc);
         if (!record_file) {
-            err << "cakegame: cannot write the input tape '" << run.record.string() << "'"
-                << std::endl;
+            err << "cakegame: --record: cannot write the input tape '" << run.record.string() << "'"
+                << because(errno) << std::endl;
             return 2;
         }
     }

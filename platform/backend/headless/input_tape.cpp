@@ -1,9 +1,13 @@
 #include "platform/backend/headless/input_tape.hpp"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <system_error>
 
 #include "platform/backend/headless/script_words.hpp"
 
@@ -247,9 +251,17 @@ std::optional<InputTape> InputTape::read(std::istream& in, std::string* why) {
 }
 
 std::optional<InputTape> InputTape::read_file(const std::filesystem::path& file, std::string* why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        if (why) *why = "'" + file.string() + "' is a folder, not an input tape";
+        return std::nullopt;
+    }
+    errno = 0;
     std::ifstream in(file);
     if (!in) {
-        if (why) *why = "cannot open the input tape '" + file.string() + "'";
+        if (why)
+            *why = "cannot open the input tape '" + file.string() + "'" +
+                   (errno ? std::string(": ") + std::strerror(errno) : std::string());
         return std::nullopt;
     }
     auto tape = read(in, why);

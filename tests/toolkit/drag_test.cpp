@@ -62,7 +62,7 @@ const ReturnRow return_rows[] = {
     {"jellymoulddrag", When::EveryTouch, false, 30, 30},
     {"strawberybowldrag", When::FirstTouch, false, 35, 8},
     {"strawberybowldragnew", When::BeforeFirstFrame, false, 30, 30},
-    {"treebowldrag", When::BeforeFirstFrame, false, 35, 50},
+    {"treebowldrag", When::BeforeFirstFrame, false, 60, 50},
 };
 
 void PrintTo(const ReturnRow& r, std::ostream* os) {

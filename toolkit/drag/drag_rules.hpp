@@ -153,7 +153,9 @@ inline constexpr DragRules strawberybowldragnew_rules{
 inline constexpr DragRules treebowldrag_rules{
     .frame = DragFrame::Local,
     .remember = Remember::BeforeFirstFrame,
-    .held_order = 35,
+    // Above the jars on the shelf (40) and those back from a pour (50), so that a jar dragged
+    // down the shelf passes over the others.
+    .held_order = 60,
     .released_order = 50,
     // and: jarposition := the world position at every touch begin; `upersprite` made clear
 };

@@ -5,6 +5,7 @@
 // player, also after the monkey.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "autoplay/scene_player.hpp"
 #include "autoplay/self_play.hpp"
@@ -141,6 +142,30 @@ TEST_F(JellyMakingTest, TheSecondOfTwoBottlesWinsAndTheSwitchWorksOnce) {
     EXPECT_FALSE(animating("layer_blueberry"));
     EXPECT_LT(pos("layer_orange").z, pos("layer_blueberry").z)
         << "the stirred flavour is drawn over the earlier one";
+}
+
+// Each bottle held over each of the others is drawn over it, and let go it goes home among them
+// at their order again.
+TEST_F(JellyMakingTest, AHeldBottleIsDrawnOverTheOtherBottles) {
+    if (!load_pictures()) GTEST_SKIP() << "the runtime pack has not been built";
+    pour_water();
+    for (const char* bottle : kBottles)
+        for (const char* other : kBottles) {
+            if (bottle == other) continue;
+            SCOPED_TRACE(std::string(bottle) + " over " + other);
+            const Vec3 home = pos(bottle);
+            const Vec3 from = touch_point(bottle);
+            ASSERT_TRUE(a.down(from.xy()));
+            a.step();
+            ASSERT_TRUE(a.move((from + (pos(other) - home)).xy()));
+            a.step();
+            expect_at(pos(bottle), pos(other), "right over the other", 0.01f);
+            EXPECT_EQ(drawn_over(obj(bottle)), std::vector<std::string>{});
+            ASSERT_TRUE(a.up());
+            a.step();
+            expect_at(pos(bottle), home, "home again");
+            EXPECT_EQ(sprite(bottle).order, sprite(other).order);
+        }
 }
 
 // The spoon stirs only while held in the pot: held above it nothing stirs; let go in the pot it

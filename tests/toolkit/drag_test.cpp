@@ -57,7 +57,7 @@ const ReturnRow return_rows[] = {
     {"jugdrag", When::EveryTouch, false, 20, 20},
     {"dollbowldrag", When::EveryTouch, true, 30, 30},
     {"dollmoulddrag", When::EveryTouch, false, 20, 20},
-    {"jellycolordrag", When::BeforeFirstFrame, true, 5, 5},
+    {"jellycolordrag", When::BeforeFirstFrame, true, 23, 22},
     {"jellymouldboweldrag", When::EveryTouch, false, 20, 20},
     {"jellymoulddrag", When::EveryTouch, false, 30, 30},
     {"strawberybowldrag", When::FirstTouch, false, 35, 8},

@@ -112,6 +112,11 @@ inline constexpr DragRules dollmoulddrag_rules{
 inline constexpr DragRules jellycolordrag_rules{
     .frame = DragFrame::World,
     .remember = Remember::BeforeFirstFrame,
+    // NOTE: the last place among its parent's children does not put a picture over its
+    // neighbours (the drawing order does), so a held bottle is raised one above the bottles of
+    // the jelly-making panel (22) and goes back to their order when let go.
+    .held_order = 23,
+    .released_order = 22,
     .last_sibling = true,
 };
 

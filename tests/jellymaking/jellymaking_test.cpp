@@ -144,6 +144,41 @@ TEST_F(JellyMakingTest, TheSecondOfTwoBottlesWinsAndTheSwitchWorksOnce) {
         << "the stirred flavour is drawn over the earlier one";
 }
 
+// The stove's knob turns out half round (to -180) in 3 s, waits, and turns back the way it came
+// from 3.5 s: its angle stays between -180 and 0, going down and then up again, never round.
+TEST_F(JellyMakingTest, TheStoveKnobTurnsOutHalfRoundAndBack) {
+    pour_water();
+    pour_flavour("lime_color");
+    ASSERT_TRUE(a.tap("oven_switch_"));
+    const double t0 = now();
+    float previous = 0;
+    bool reached_out = false;
+    while (now() < t0 + 7) {
+        a.step();
+        const double t = now() - t0;
+        const float z = obj("oven_switch_").transform().euler().z;
+        const float local = obj("oven_switch_").transform().local_euler().z;
+        SCOPED_TRACE("at " + std::to_string(t) + " s: " + std::to_string(local));
+        EXPECT_GE(local, -180.001f);
+        EXPECT_LE(local, 0.001f);
+        // The turn drawn (the world angle) goes the same way.
+        float step = std::remainder(z - previous, 360.0f);
+        previous = z;
+        if (t < 3 - kFrame_s) {
+            EXPECT_LT(step, 0) << "turning out";
+            EXPECT_NEAR(local, -180 * t / 3, 1.5f);  // within a frame
+        } else if (t > 3.5 + kFrame_s && t < 6.5 - kFrame_s) {
+            EXPECT_GT(step, 0) << "turning back";
+        }
+        if (t > 3 + kFrame_s && t < 3.5) {
+            reached_out = true;
+            EXPECT_NEAR(std::abs(z), 180, 0.01f);
+        }
+    }
+    EXPECT_TRUE(reached_out);
+    EXPECT_NEAR(obj("oven_switch_").transform().local_euler().z, 0, 0.01);
+}
+
 // Each bottle held over each of the others is drawn over it, and let go it goes home among them
 // at their order again.
 TEST_F(JellyMakingTest, AHeldBottleIsDrawnOverTheOtherBottles) {

@@ -180,27 +180,54 @@ TEST_F(JellyMakingTest, TheStoveKnobTurnsOutHalfRoundAndBack) {
 }
 
 // Each bottle held over each of the others is drawn over it, and let go it goes home among them
-// at their order again.
+// at their order again; so is a bottle held over one that the pot has taken, on its way home.
 TEST_F(JellyMakingTest, AHeldBottleIsDrawnOverTheOtherBottles) {
     if (!load_pictures()) GTEST_SKIP() << "the runtime pack has not been built";
     pour_water();
+    // Holds the bottle over `where` and says what is drawn over it there; then lets it go.
+    const auto held_over = [&](const char* bottle, Vec3 where) {
+        const Vec3 from = touch_point(bottle);
+        EXPECT_TRUE(a.down(from.xy()));
+        a.step();
+        EXPECT_TRUE(a.move((from + (where - pos(bottle))).xy()));
+        a.step();
+        expect_at(pos(bottle), where, "held there", 0.01f);
+        const std::vector<std::string> over = drawn_over(obj(bottle));
+        EXPECT_TRUE(a.up());
+        a.step();
+        return over;
+    };
     for (const char* bottle : kBottles)
         for (const char* other : kBottles) {
             if (bottle == other) continue;
             SCOPED_TRACE(std::string(bottle) + " over " + other);
             const Vec3 home = pos(bottle);
-            const Vec3 from = touch_point(bottle);
-            ASSERT_TRUE(a.down(from.xy()));
-            a.step();
-            ASSERT_TRUE(a.move((from + (pos(other) - home)).xy()));
-            a.step();
-            expect_at(pos(bottle), pos(other), "right over the other", 0.01f);
-            EXPECT_EQ(drawn_over(obj(bottle)), std::vector<std::string>{});
-            ASSERT_TRUE(a.up());
-            a.step();
+            EXPECT_EQ(held_over(bottle, pos(other)), std::vector<std::string>{});
             expect_at(pos(bottle), home, "home again");
             EXPECT_EQ(sprite(bottle).order, sprite(other).order);
         }
+
+    // strawberry held still on the way home of lime, which the pot has taken: lime passes under.
+    const Vec3 lime_home = pos("lime_color");
+    ASSERT_TRUE(drop_bottle("lime_color"));
+    const Vec3 from = touch_point("strawberry_color");
+    ASSERT_TRUE(a.down(from.xy()));
+    a.step();
+    ASSERT_TRUE(a.move((from + (lime_home + Vec3{0.6f, 0.6f, 0} - pos("strawberry_color"))).xy()));
+    int crossing = 0;
+    while (!standing("lime_color") || crossing == 0) {
+        a.step();
+        if (now() > 30) break;
+        Vec2 lo, hi, llo, lhi;
+        ASSERT_TRUE(sprite("strawberry_color").world_bounds(lo, hi));
+        ASSERT_TRUE(sprite("lime_color").world_bounds(llo, lhi));
+        if (llo.x >= hi.x || lhi.x <= lo.x || llo.y >= hi.y || lhi.y <= lo.y) continue;
+        ++crossing;
+        EXPECT_EQ(drawn_over(obj("strawberry_color")), std::vector<std::string>{});
+    }
+    EXPECT_GT(crossing, 0) << "lime did not pass under the held bottle";
+    ASSERT_TRUE(a.up());
+    a.step();
 }
 
 // The spoon stirs only while held in the pot: held above it nothing stirs; let go in the pot it

@@ -73,6 +73,14 @@ bool within(int index, std::size_t size) {
     return index >= 0 && std::size_t(index) < size;
 }
 
+// The background colour of the interstitial game at that index, when its text can be read
+// (else nothing, and why not in `why`).
+std::optional<house_ads::Rgba8> interstitial_colour(int index, std::string* why) {
+    const std::vector<std::string>& colours = CP_AdsManager::bgColorsList;
+    return house_ads::hex_to_color(within(index, colours.size()) ? colours[std::size_t(index)] : "",
+                                   why);
+}
+
 // Seconds of a refresh setting ("BannerRefreshTime", "SplashRefreshTime"), or nothing when it is
 // missing, not a whole number or not positive.
 std::optional<int> refresh_seconds(std::string_view key) {
@@ -158,8 +166,9 @@ void CP_AdsManager::ShowInterstitial() {
 }
 
 void CP_AdsManager::RequestInterstitial() {
-    // Each turn drops an installed game or skips one whose picture failed, so a whole round of
-    // turns without a picture means there is nothing to show.
+    // Each turn drops an installed game or skips one whose picture failed or whose colour cannot
+    // be read (its panel would show no picture on a colour left from before), so a whole round
+    // of turns without a game to show means there is nothing to show.
     int skipped = 0;
     while (true) {
         if (totalInterstitialLinks < 1) return;
@@ -180,9 +189,16 @@ void CP_AdsManager::RequestInterstitial() {
             return;
         }
         LoadingInterstitial();
-        if (LoadedInst) return;
-        log_diagnostic("CP_AdsManager: '", interstitialPackages[std::size_t(linkNumber)],
-                       "' has no picture; the next game is tried");
+        const std::string& package = interstitialPackages[std::size_t(linkNumber)];
+        if (!LoadedInst) {
+            log_diagnostic("CP_AdsManager: '", package, "' has no picture; the next game is tried");
+        } else {
+            std::string why;
+            if (interstitial_colour(linkNumber, &why)) return;
+            LoadedInst = {};
+            log_diagnostic("CP_AdsManager: '", package, "' has a colour that cannot be read (", why,
+                           "); the next game is tried");
+        }
         if (++skipped > int(interstitalLinks.size())) return;
         ++linkNumber;
     }
@@ -228,9 +244,7 @@ void CP_AdsManager::ShowCustomInterstitial() {
         return;
     }
     std::string why;
-    const std::string colour =
-        within(linkNumber, bgColorsList.size()) ? bgColorsList[std::size_t(linkNumber)] : "";
-    const std::optional<house_ads::Rgba8> c = house_ads::hex_to_color(colour, &why);
+    const std::optional<house_ads::Rgba8> c = interstitial_colour(linkNumber, &why);
     if (!c) {
         log_diagnostic("Error ", why);
         return;

@@ -81,7 +81,10 @@ void Rewarded_Canvas::start() {
 }
 
 void Rewarded_Canvas::update() {
-    if (myButton && !one) CallOneTime();
+    // NOTE: every frame, not only until the first video: a video used up (by this button, or by
+    // another rewarded button) leaves the button locked until the next one is ready. Once a
+    // reward has unlocked the button for good this component is gone.
+    if (myButton) CallOneTime();
 }
 
 void Rewarded_Canvas::CallOneTime() {

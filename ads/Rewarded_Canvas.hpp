@@ -1,7 +1,9 @@
 #pragma once
 // A button that offers a rewarded video: locked (the lock picture in its video icon, not
-// pressable) until the mediation service has a video, then available (the video icon); a press
-// plays the video, and the reward moves the player on (in the shop: on to the mixing scene).
+// pressable) while the mediation service has no video ready, available (the video icon) while it
+// has one; a press plays the video, and the reward moves the player on (in the shop: on to the
+// mixing scene). A video used up without unlocking the button for good locks it again until the
+// next video is ready.
 //
 // While the button needs a video its press plays the video only: the press handlers the scene
 // gave it are held back until the button is unlocked for good, so that a press cannot both leave
@@ -25,12 +27,13 @@ public:
     engine::Picture videoIconSprite;
     // Shown in videoIcon while the button is locked (scene data).
     engine::Picture lockIcon;
-    // The button has been unlocked for the first available video.
+    // The button has been unlocked for the first available video (it locks again while no
+    // video is ready).
     bool one = false;
 
     // Takes the button and the icon, and locks the button behind a video unless it is paid for.
     void start() override;
-    // Until unlocked: unlocks the button as soon as a video is there.
+    // Until unlocked for good: the button is available exactly while a video is ready.
     void update() override;
 
     // The press handler: plays the rewarded video if one is loaded.

@@ -32,11 +32,14 @@ Vec3 merge(Vec3 base, Vec3 v, std::uint8_t axes) {
     return base;
 }
 
-// The signed angle in (-180, 180] that turns a into b.
+// The signed angle in [-180, 180] that turns a into b the short way. A half turn is as short
+// either way: it goes the positive way, except to a target of exactly -180, which says by its
+// sign that it goes the negative way (a knob turned to -180 turns out, not round).
 float shortest_turn(float a, float b) {
     float d = std::fmod(b - a, 360.0f);
     if (d > 180.0f) d -= 360.0f;
     if (d <= -180.0f) d += 360.0f;
+    if (d == 180.0f && b == -180.0f) d = -180.0f;
     return d;
 }
 

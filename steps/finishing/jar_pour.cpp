@@ -104,10 +104,30 @@ void JarPour::drop() {
             break;
         case CreamIn::Animation:
             if (auto* a = toolkit::part_of<engine::FrameAnimation>(*top, "FrameAnimation", who()))
-                a->play();
+                play_spreading(*a);
             start_routine(stopdroping());
             break;
     }
+}
+
+void JarPour::play_spreading(engine::FrameAnimation& top) {
+    if (!spreading_known_) {
+        spreading_ = top.frames;
+        spreading_known_ = true;
+    }
+    const std::size_t jar_count = cakeupersprites.size();
+    const std::size_t each = jar_count > 0 ? spreading_.size() / jar_count : 0;
+    if (each > 0 && spreading_.size() % jar_count != 0)
+        toolkit::warn_once("jarpour:spreading", who(), ": the top's animation has ",
+                           spreading_.size(), " pictures for ", jar_count, " jars; each jar plays ",
+                           each, " of them");
+    if (each > 0 && index >= 0 && std::size_t(index) < jar_count) {
+        const auto first = spreading_.begin() + std::ptrdiff_t(std::size_t(index) * each);
+        top.frames.assign(first, first + std::ptrdiff_t(each));
+    } else {
+        top.frames = spreading_;
+    }
+    top.play();
 }
 
 engine::Routine JarPour::stopdroping() {
@@ -118,8 +138,8 @@ engine::Routine JarPour::stopdroping() {
 void JarPour::pour_done() {
     const JarPourRules& r = rules();
     stream(false);
-    // The spreading flip-book is over: the top shows the cream of the jar that was poured (its
-    // frames would otherwise leave the last one on the cake, whatever the jar).
+    // The spreading flip-book is over: the top shows the cream of the jar that was poured,
+    // whatever picture the flip-book ended on.
     if (r.cream_in == CreamIn::Animation)
         if (GameObject* top = upersprite.get()) {
             if (auto* a = top->get_component<engine::FrameAnimation>()) a->stop();

@@ -30,6 +30,7 @@
 namespace engine {
 class GameObject;
 class Collider;
+class FrameAnimation;
 }  // namespace engine
 
 namespace finishing {
@@ -115,6 +116,8 @@ private:
     void stream(bool on);
     // The cream is on the cake: the jar goes back.
     void pour_done();
+    // Plays the spreading of the jar being poured on the top's frame animation.
+    void play_spreading(engine::FrameAnimation& top);
     void finish_jars();
 
     const JarPourRules* rules_;
@@ -125,6 +128,9 @@ private:
     engine::Vec3 box_center_{};
     engine::Vec3 box_size_{1, 1, 1};
     bool box_known_ = false;
+    // The pictures of the top's frame animation as the scene gave them (every jar's spreading).
+    std::vector<engine::Picture> spreading_;
+    bool spreading_known_ = false;
 };
 
 }  // namespace finishing

@@ -18,7 +18,9 @@ namespace finishing {
 enum class CreamIn : std::uint8_t {
     // The top grows to scale 1 and its alpha fades up to 1; the end of the fade ends the pour.
     GrowAndFade,
-    // The top's frame animation plays (the cream spreading); the pour ends pour_s later.
+    // The top's frame animation plays (the cream spreading); the pour ends pour_s later. Its
+    // pictures are each jar's spreading in turn, as many for every jar, and a pour plays its own
+    // jar's (all of them when there are fewer pictures than jars).
     Animation,
 };
 

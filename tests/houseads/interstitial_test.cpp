@@ -215,17 +215,47 @@ TEST_F(Interstitial, NoPictureAtAllShowsNothingAndDoesNotSpin) {
     EXPECT_FALSE(CP_AdsManager::InterstitialShowed);
 }
 
-TEST_F(Interstitial, AnUnreadableColourIsLoggedAndThePanelStillCloses) {
-    std::vector<Game> games = three_games();
-    games[0].colour = "#F0";
-    ready(games);
-    manager()->ShowInterstitial();
-    EXPECT_TRUE(logs.contains("Error "));
-    EXPECT_TRUE(CP_AdsManager::InterstitialShowed);
-    press("closeinterstitial");
-    EXPECT_FALSE(panel_up());
-    manager()->ShowInterstitial();
-    EXPECT_EQ(shown_game(), 1);
+// A game whose colour cannot be read is skipped as one whose picture failed, first in the list or
+// not, round after round: the panel never comes up without a picture, on a colour left from
+// another game.
+TEST_F(Interstitial, AGameWhoseColourCannotBeReadIsSkipped) {
+    const std::vector<Color> colours = {{1, 0xD6 / 255.0f, 0xE5 / 255.0f, 1},
+                                        {0xC9 / 255.0f, 0xF2 / 255.0f, 0xD9 / 255.0f, 1},
+                                        {0xBD / 255.0f, 0xE7 / 255.0f, 1, 1}};
+    struct Row {
+        std::size_t unreadable;
+        std::vector<int> shown;
+    };
+    for (const Row& row : {Row{0, {1, 2, 1, 2}}, Row{1, {0, 2, 0, 2}}}) {
+        SCOPED_TRACE(row.unreadable);
+        reset_house_ads();
+        for (GameObject* o : e.objects())
+            if (o) e.destroy(*o);
+        frame();
+        logs.clear();
+        std::vector<Game> games = three_games();
+        games[row.unreadable].colour = "#F0";
+        serve(games);
+        load_ads(server.url("/main.plist"));
+        ASSERT_TRUE(chain_done(3));
+        // NOTE: the catalogue prepares a game when its first picture comes; when that game is
+        // skipped, the next one's picture is still on its way, and the first showing prepares it.
+        std::vector<int> shown;
+        for (int turn = 0; turn < 4; ++turn) {
+            manager()->ShowInterstitial();
+            if (!panel_up()) manager()->ShowInterstitial();  // a new round is prepared first
+            ASSERT_TRUE(panel_up());
+            const int game = shown_game();
+            shown.push_back(game);
+            ASSERT_GE(game, 0) << "the panel shows no game's picture";
+            EXPECT_EQ(panel_colour(), colours[std::size_t(game)]);
+            press("closeinterstitial");
+        }
+        EXPECT_EQ(shown, row.shown);
+        EXPECT_TRUE(logs.contains("'" + games[row.unreadable].package +
+                                  "' has a colour that cannot be read"));
+        EXPECT_FALSE(logs.contains("Error "));
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // player, also after the monkey.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "autoplay/scene_player.hpp"
 #include "autoplay/self_play.hpp"
@@ -141,6 +142,92 @@ TEST_F(JellyMakingTest, TheSecondOfTwoBottlesWinsAndTheSwitchWorksOnce) {
     EXPECT_FALSE(animating("layer_blueberry"));
     EXPECT_LT(pos("layer_orange").z, pos("layer_blueberry").z)
         << "the stirred flavour is drawn over the earlier one";
+}
+
+// The stove's knob turns out half round (to -180) in 3 s, waits, and turns back the way it came
+// from 3.5 s: its angle stays between -180 and 0, going down and then up again, never round.
+TEST_F(JellyMakingTest, TheStoveKnobTurnsOutHalfRoundAndBack) {
+    pour_water();
+    pour_flavour("lime_color");
+    ASSERT_TRUE(a.tap("oven_switch_"));
+    const double t0 = now();
+    float previous = 0;
+    bool reached_out = false;
+    while (now() < t0 + 7) {
+        a.step();
+        const double t = now() - t0;
+        const float z = obj("oven_switch_").transform().euler().z;
+        const float local = obj("oven_switch_").transform().local_euler().z;
+        SCOPED_TRACE("at " + std::to_string(t) + " s: " + std::to_string(local));
+        EXPECT_GE(local, -180.001f);
+        EXPECT_LE(local, 0.001f);
+        // The turn drawn (the world angle) goes the same way.
+        float step = std::remainder(z - previous, 360.0f);
+        previous = z;
+        if (t < 3 - kFrame_s) {
+            EXPECT_LT(step, 0) << "turning out";
+            EXPECT_NEAR(local, -180 * t / 3, 1.5f);  // within a frame
+        } else if (t > 3.5 + kFrame_s && t < 6.5 - kFrame_s) {
+            EXPECT_GT(step, 0) << "turning back";
+        }
+        if (t > 3 + kFrame_s && t < 3.5) {
+            reached_out = true;
+            EXPECT_NEAR(std::abs(z), 180, 0.01f);
+        }
+    }
+    EXPECT_TRUE(reached_out);
+    EXPECT_NEAR(obj("oven_switch_").transform().local_euler().z, 0, 0.01);
+}
+
+// Each bottle held over each of the others is drawn over it, and let go it goes home among them
+// at their order again; so is a bottle held over one that the pot has taken, on its way home.
+TEST_F(JellyMakingTest, AHeldBottleIsDrawnOverTheOtherBottles) {
+    if (!load_pictures()) GTEST_SKIP() << "the runtime pack has not been built";
+    pour_water();
+    // Holds the bottle over `where` and says what is drawn over it there; then lets it go.
+    const auto held_over = [&](const char* bottle, Vec3 where) {
+        const Vec3 from = touch_point(bottle);
+        EXPECT_TRUE(a.down(from.xy()));
+        a.step();
+        EXPECT_TRUE(a.move((from + (where - pos(bottle))).xy()));
+        a.step();
+        expect_at(pos(bottle), where, "held there", 0.01f);
+        const std::vector<std::string> over = drawn_over(obj(bottle));
+        EXPECT_TRUE(a.up());
+        a.step();
+        return over;
+    };
+    for (const char* bottle : kBottles)
+        for (const char* other : kBottles) {
+            if (bottle == other) continue;
+            SCOPED_TRACE(std::string(bottle) + " over " + other);
+            const Vec3 home = pos(bottle);
+            EXPECT_EQ(held_over(bottle, pos(other)), std::vector<std::string>{});
+            expect_at(pos(bottle), home, "home again");
+            EXPECT_EQ(sprite(bottle).order, sprite(other).order);
+        }
+
+    // strawberry held still on the way home of lime, which the pot has taken: lime passes under.
+    const Vec3 lime_home = pos("lime_color");
+    ASSERT_TRUE(drop_bottle("lime_color"));
+    const Vec3 from = touch_point("strawberry_color");
+    ASSERT_TRUE(a.down(from.xy()));
+    a.step();
+    ASSERT_TRUE(a.move((from + (lime_home + Vec3{0.6f, 0.6f, 0} - pos("strawberry_color"))).xy()));
+    int crossing = 0;
+    while (!standing("lime_color") || crossing == 0) {
+        a.step();
+        if (now() > 30) break;
+        Vec2 lo, hi, llo, lhi;
+        ASSERT_TRUE(sprite("strawberry_color").world_bounds(lo, hi));
+        ASSERT_TRUE(sprite("lime_color").world_bounds(llo, lhi));
+        if (llo.x >= hi.x || lhi.x <= lo.x || llo.y >= hi.y || lhi.y <= lo.y) continue;
+        ++crossing;
+        EXPECT_EQ(drawn_over(obj("strawberry_color")), std::vector<std::string>{});
+    }
+    EXPECT_GT(crossing, 0) << "lime did not pass under the held bottle";
+    ASSERT_TRUE(a.up());
+    a.step();
 }
 
 // The spoon stirs only while held in the pot: held above it nothing stirs; let go in the pot it

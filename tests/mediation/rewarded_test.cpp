@@ -23,6 +23,36 @@ protected:
         GameObject* icon = e.find_any("videoicon");
         return icon && !icon->is_destroyed() ? icon->get_component<Image>()->picture.name() : "";
     }
+    // A rewarded button on a canvas of its own in the current scene, whose own press handler is
+    // `method` of `target`; its video icon is "videoicon" under it.
+    GameObject& rewarded_button(const std::string& name, Vec2 at_px, const char* target,
+                                const char* method) {
+        GameObject* canvas = e.find(name + "canvas");
+        if (!canvas) {
+            canvas = &e.create_object(name + "canvas");
+            canvas->add_component<Canvas>().sort_order = 5;
+        }
+        GameObject& b = e.create_object(name, &canvas->transform());
+        auto& rect = b.add_component<RectLayout>();
+        rect.size = {120, 120};
+        rect.anchored_position = at_px;
+        b.add_component<Image>();
+        b.add_component<Button>().add_call(Ref<GameObject>(obj(target)), method);
+        GameObject& icon = e.create_object("videoicon", &b.transform());
+        icon.add_component<RectLayout>().size = {40, 40};
+        icon.add_component<Image>().picture = Picture::named("ads-video/film");
+        auto& rewarded = b.add_component<Rewarded_Canvas>();
+        rewarded.videoIcon = &icon;
+        rewarded.lockIcon = Picture::named("ads-video/padlock");
+        return b;
+    }
+    std::string icon_of(GameObject& button) {
+        Transform* icon = button.transform().child(0);
+        return icon && !icon->game_object().is_destroyed()
+                   ? icon->game_object().get_component<Image>()->picture.name()
+                   : "";
+    }
+
     // The shop after an earlier completion, so that its skip button shows.
     void open_shop_again() {
         GameManager::Instance().shop = 1;
@@ -90,21 +120,10 @@ TEST_F(Rewarded, ARewardOutsideTheShopLeavesTheSceneAlone) {
     load("Main MenuE");
     a.step();
     // A rewarded button of the menu whose own press handler is the play button's.
-    GameObject& canvas = e.create_object("rewardcanvas");
-    canvas.add_component<Canvas>().sort_order = 5;
-    GameObject& b = e.create_object("videobutton", &canvas.transform());
-    b.add_component<RectLayout>().size = {120, 120};
-    b.add_component<Image>();
-    b.add_component<Button>().add_call(Ref<GameObject>(obj("menu")), "nextscene");
-    GameObject& icon = e.create_object("videoicon", &b.transform());
-    icon.add_component<RectLayout>().size = {40, 40};
-    icon.add_component<Image>().picture = Picture::named("ads-video/film");
-    auto& rewarded = b.add_component<Rewarded_Canvas>();
-    rewarded.videoIcon = &icon;
-    rewarded.lockIcon = Picture::named("ads-video/padlock");
+    rewarded_button("videobutton", {0, 0}, "menu", "nextscene");
     a.step();
     a.step();
-    ASSERT_TRUE(a.tap("rewardcanvas/videobutton"));
+    ASSERT_TRUE(a.tap("videobuttoncanvas/videobutton"));
     ASSERT_NE(ads().overlay(), nullptr);
     a.wait(SimulatedAds::kVideo_s + 0.2);
     EXPECT_EQ(scene(), "Main MenuE");
@@ -113,9 +132,51 @@ TEST_F(Rewarded, ARewardOutsideTheShopLeavesTheSceneAlone) {
     EXPECT_EQ(stored().get_int("videobutton"), 1);
     ASSERT_TRUE(a.tap("SimulatedRewardedVideo/card/close"));
     EXPECT_EQ(e.find_any("videoicon"), nullptr);
-    ASSERT_TRUE(a.tap("rewardcanvas/videobutton"));
+    ASSERT_TRUE(a.tap("videobuttoncanvas/videobutton"));
     EXPECT_EQ(ads().overlay(), nullptr);
     EXPECT_EQ(scene(), "selection");
+}
+
+// Two rewarded buttons share the one video: when one has used it up, the other shows its padlock
+// and takes no press until the next video is ready, then the film again, and its press plays it.
+// (Unlocked for good is only the button whose video was watched.)
+TEST_F(Rewarded, AButtonIsLockedAgainWhileNoVideoIsReady) {
+    simulated({.rewarded_ready_s = 2});
+    start_game();
+    load("Main MenuE");
+    a.step();
+    GameObject& first = rewarded_button("firstbutton", {-200, 0}, "menu", "RateUs");
+    GameObject& second = rewarded_button("secondbutton", {200, 0}, "menu", "Privacy");
+    Button& second_button = *second.get_component<Button>();
+    ASSERT_TRUE(wait_until([&] { return ads().rewarded_loaded(); }, 3));
+    a.step();
+    EXPECT_EQ(icon_of(second), "ads-video/film");
+    EXPECT_TRUE(second_button.pressable());
+
+    // The first button's video is watched to its end and closed.
+    ASSERT_TRUE(a.tap("firstbuttoncanvas/firstbutton"));
+    ASSERT_NE(ads().overlay(), nullptr);
+    a.wait(SimulatedAds::kVideo_s + 0.2);
+    EXPECT_EQ(stored().get_int("firstbutton"), 1);
+    ASSERT_TRUE(a.tap("SimulatedRewardedVideo/card/close"));
+    a.step();
+    EXPECT_EQ(first.get_component<Rewarded_Canvas>(), nullptr) << "unlocked for good";
+
+    // No video now: the second button is locked again.
+    ASSERT_FALSE(ads().rewarded_loaded());
+    EXPECT_EQ(icon_of(second), "ads-video/padlock");
+    EXPECT_FALSE(second_button.pressable());
+    EXPECT_EQ(stored().get_int("secondbutton"), 0);
+
+    // The next video unlocks it again, and its press plays that video.
+    ASSERT_TRUE(wait_until([&] { return ads().rewarded_loaded(); }, 2.5));
+    a.step();
+    EXPECT_EQ(icon_of(second), "ads-video/film");
+    EXPECT_TRUE(second_button.pressable());
+    ASSERT_TRUE(a.tap("secondbuttoncanvas/secondbutton"));
+    ASSERT_NE(ads().overlay(), nullptr);
+    EXPECT_EQ(ads().overlay()->kind(), SimulatedAdOverlay::Kind::Rewarded);
+    EXPECT_TRUE(errors().empty());
 }
 
 }  // namespace

@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
+#include "autoplay/self_play.hpp"
 #include "platform/render/frame_animation.hpp"
+#include "platform/services/app_control.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
 #include "shell/GameManager.hpp"
@@ -170,6 +176,46 @@ TEST_F(SceneFlow, ACakeWithASceneMissingHasAGreyedCardThatTakesNoPress) {
     EXPECT_EQ(g.automation.scene(), "Selection");
     EXPECT_EQ(LoadingScene::SceneNumber, 42);
     EXPECT_EQ(GameManager::Instance().selectedShape, 7);
+}
+
+// From the splash and the menu on, through the selection, the loading scene, the shop and jelly
+// making into the first scenes of play, the screen is kept awake in every frame: no screen
+// component on the way gives it back to the device's own sleep setting.
+TEST_F(SceneFlow, TheScreenStaysAwakeFromTheMenuIntoTheCakes) {
+    struct Row {
+        const char* cake;
+        std::vector<std::string> scenes;  // in order; the run stops in the last one
+    };
+    const Row rows[] = {
+        {"doll", {"splash", "Main MenuE", "selection", "LoadingScene", "Shop", "mixing"}},
+        {"jelly",
+         {"splash", "Main MenuE", "selection", "LoadingScene", "jellycakemaking", "jellyselection",
+          "LoadingScene", "jellycakemoulding"}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.cake);
+        Game g;
+        autoplay::choose_cake("");
+        g.load("splash");
+        std::vector<std::string> seen{g.automation.scene()};
+        std::map<std::string, int> asleep_frames;
+        std::atomic<bool> arrived = false;
+        double entered_s = 0;
+        autoplay::autoplay_cake(g.automation, r.cake, 600, &arrived, [&] {
+            const std::string scene = g.automation.scene();
+            if (scene != seen.back()) seen.push_back(scene);
+            if (!g.engine.subsystem<AppControl>().keep_awake()) ++asleep_frames[scene];
+            // A second into the last scene, its screen component has long had its say.
+            if (seen.size() == r.scenes.size() && scene == r.scenes.back()) {
+                if (entered_s == 0) entered_s = g.engine.time().time_s;
+                if (g.engine.time().time_s - entered_s > 1) arrived = true;
+            } else {
+                entered_s = 0;
+            }
+        });
+        EXPECT_EQ(seen, r.scenes);
+        EXPECT_EQ(asleep_frames, (std::map<std::string, int>{}))
+            << "frames in which the screen could sleep, by scene";
+    }
 }
 
 TEST_F(SceneFlow, TheLoadingBarFillsInFiveSecondsThenTheNumberedSceneOpens) {

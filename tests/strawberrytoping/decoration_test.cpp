@@ -43,10 +43,28 @@ TEST_F(Jars, APourTurnsTheTopToThatJarsCreamAndSendsTheJarBack) {
         expect_at(pos(jar), {0.13f, 4.62f, 0}, "the jar pours from above the cake");
         EXPECT_NEAR(obj(jar).transform().euler().z, 80, 0.5f);
         EXPECT_TRUE(sound_playing("Liquiddroping"));
-        EXPECT_EQ(sprite("upersprite").picture.name(), r.top) << "the top takes the cream";
-
-        ASSERT_TRUE(wait_until([&] { return !emitting(r.stream); }, 3));
+        // The jar's cream spreads over the top picture by picture while it runs, then the top is
+        // that jar's.
+        std::vector<std::pair<std::string, double>> shown;  // each picture, from when
+        ASSERT_TRUE(wait_until(
+            [&] {
+                const std::string p = sprite("upersprite").picture.name();
+                if (shown.empty() || shown.back().first != p) shown.emplace_back(p, now());
+                return !emitting(r.stream);
+            },
+            3));
         EXPECT_NEAR(now() - taken, 2.5, 2 * kFrame_s) << "the cream runs 2 s";
+        const double poured = shown.front().second;
+        std::vector<std::pair<std::string, double>> want;
+        for (int step = 1; step <= 4; ++step)
+            want.emplace_back(std::string(r.top) + "-spread-" + std::to_string(step),
+                              poured + 0.5 * (step - 1));
+        want.emplace_back(r.top, poured + 2);
+        ASSERT_EQ(shown.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(shown[i].first, want[i].first);
+            EXPECT_NEAR(shown[i].second, want[i].second, 2 * kFrame_s) << shown[i].first;
+        }
         EXPECT_FALSE(sound_playing("Liquiddroping"));
         ASSERT_TRUE(wait_until([&] { return collider_on(jar); }, 1));
         // Back where it was picked up, upright, under the others, and draggable again.

@@ -24,6 +24,7 @@
 #include "platform/physics/box_collider.hpp"
 #include "platform/render/frame_animation.hpp"
 #include "platform/render/particle_system.hpp"
+#include "platform/render/renderer.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/tween/keyed.hpp"
 #include "platform/tween/tween_system.hpp"
@@ -47,6 +48,7 @@ public:
         };
         const fs::path pack_dir = fs::path(CAKE_BINARY_DIR) / "pack";
         if (fs::exists(pack_dir / "pictures.json") && pack_->open(pack_dir)) {
+            pack_open_ = true;
             std::shared_ptr<AssetPack> pack = pack_;
             options.picture_exists = [pack](std::string_view n) {
                 return pack->picture(n) != nullptr;
@@ -72,9 +74,12 @@ public:
     }
     // Everything the loader found wrong, one line each.
     const std::vector<std::string>& problems() const { return loader_->problems(); }
+    // The runtime pack of this build, or nullptr when it has not been built.
+    AssetPack* pack() const { return pack_open_ ? pack_.get() : nullptr; }
 
 private:
     std::shared_ptr<AssetPack> pack_ = std::make_shared<AssetPack>();
+    bool pack_open_ = false;
     std::unique_ptr<SceneLoader> loader_;
 };
 
@@ -135,6 +140,43 @@ public:
         return *o;
     }
     Vec3 pos(std::string_view name) { return obj(name).transform().position(); }
+    // Gives the renderer the pack's pictures, so that sprites know their sizes (and a frame can
+    // be drawn); false when the pack has not been built.
+    bool load_pictures() {
+        AssetPack* p = scenes_->pack();
+        if (p) e.subsystem<Renderer>().atlas().load_pack(*p);
+        return p != nullptr;
+    }
+    // The shown pictures outside `held` and its children that overlap its picture and are drawn
+    // over it (a higher order; at the same order a nearer or a younger one). Needs the pictures.
+    std::vector<std::string> drawn_over(const GameObject& held) {
+        std::vector<std::string> out;
+        const SpriteRenderer* h = held.get_component<SpriteRenderer>();
+        Vec2 lo, hi;
+        if (!h || !h->world_bounds(lo, hi)) {
+            ADD_FAILURE() << "'" << held.name() << "' has no picture of a known size";
+            return out;
+        }
+        auto inside_held = [&](const GameObject& o) {
+            for (const Transform* t = &o.transform(); t; t = t->parent())
+                if (&t->game_object() == &held) return true;
+            return false;
+        };
+        const float held_z = held.transform().position().z;
+        for (SpriteRenderer* s : e.find_objects_of_type<SpriteRenderer>()) {
+            const GameObject& o = s->game_object();
+            Vec2 slo, shi;
+            if (inside_held(o) || !s->picture || s->color.a == 0 || !s->world_bounds(slo, shi))
+                continue;
+            if (slo.x >= hi.x || shi.x <= lo.x || slo.y >= hi.y || shi.y <= lo.y) continue;
+            const float z = o.transform().position().z;
+            const bool over = s->order != h->order ? s->order > h->order
+                              : z != held_z        ? z < held_z
+                                                   : o.creation_order() > held.creation_order();
+            if (over) out.push_back(o.name());
+        }
+        return out;
+    }
     Vec3 local_scale(std::string_view name) { return obj(name).transform().local_scale(); }
     SpriteRenderer& sprite(std::string_view name) {
         return *obj(name).get_component<SpriteRenderer>();

@@ -57,12 +57,12 @@ const ReturnRow return_rows[] = {
     {"jugdrag", When::EveryTouch, false, 20, 20},
     {"dollbowldrag", When::EveryTouch, true, 30, 30},
     {"dollmoulddrag", When::EveryTouch, false, 20, 20},
-    {"jellycolordrag", When::BeforeFirstFrame, true, 5, 5},
+    {"jellycolordrag", When::BeforeFirstFrame, true, 23, 22},
     {"jellymouldboweldrag", When::EveryTouch, false, 20, 20},
     {"jellymoulddrag", When::EveryTouch, false, 30, 30},
     {"strawberybowldrag", When::FirstTouch, false, 35, 8},
     {"strawberybowldragnew", When::BeforeFirstFrame, false, 30, 30},
-    {"treebowldrag", When::BeforeFirstFrame, false, 35, 50},
+    {"treebowldrag", When::BeforeFirstFrame, false, 60, 50},
 };
 
 void PrintTo(const ReturnRow& r, std::ostream* os) {

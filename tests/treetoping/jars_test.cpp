@@ -1,9 +1,14 @@
 // The cream jars of "treetoping": a jar dragged onto the tree is taken over while the finger is
 // still down, tips, pours its cream (the top takes that jar's picture, grows and fades in), and
 // goes back to where it was picked up, draggable again; the next button opens the shapes.
+#include <array>
+#include <cmath>
+#include <iostream>
 #include <string>
 
 #include "platform/physics/box_collider.hpp"
+#include "platform/render/offscreen_gl.hpp"
+#include "platform/render/renderer.hpp"
 #include "tests/treetoping/treetoping_fixture.hpp"
 
 namespace treetoping_test {
@@ -123,6 +128,75 @@ TEST_F(Jars, TheNextButtonOpensTheShapesAndFinishesTheJars) {
         EXPECT_EQ(sprite("cakecream").picture.name(), r.cream) << "the cream stays";
         EXPECT_EQ(sprite("cakecream").color.a, 1);
     }
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+// A jar is dragged down the shelf over the jar below it, which stands as the scene put it or has
+// just come back from a pour: the held jar is drawn over it (and over everything else it
+// crosses), in its drawing order and in the drawn picture.
+TEST_F(Jars, AHeldJarIsDrawnOverTheJarsItIsDraggedAcross) {
+    if (!load_pictures()) GTEST_SKIP() << "the runtime pack has not been built";
+    std::string why;
+    std::unique_ptr<OffscreenGl> gl = OffscreenGl::create(1280, 720, &why);
+    if (!gl) std::cout << "no off-screen GL here (" << why << "): the drawing orders only\n";
+    for (const bool after_a_pour : {false, true}) {
+        SCOPED_TRACE(after_a_pour ? "over a jar back from a pour" : "over a jar on the shelf");
+        open("treetoping");
+        if (after_a_pour) {
+            pour(1);
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_EQ(sprite("jar2").order, 50);
+        }
+        // jar1 picked up and held right over jar2.
+        GameObject& held = obj("jar1");
+        const Vec3 from = touch_point("jar1");
+        const Vec3 onto = from + (pos("jar2") - pos("jar1"));
+        ASSERT_TRUE(a.down(from.xy()));
+        a.step();
+        for (int i = 1; i <= 10; ++i) {
+            ASSERT_TRUE(a.move((from + (onto - from) * (float(i) / 10)).xy()));
+            a.step();
+        }
+        ASSERT_TRUE(held.get_component<treebowldrag>()->held());
+        expect_at(pos("jar1"), pos("jar2"), "right over jar2", 0.05f);
+
+        EXPECT_EQ(drawn_over(held), std::vector<std::string>{});
+
+        if (gl) {
+            // Points in the cream of the held jar (its picture is 192 x 224 px, pivot at the
+            // centre): the frame there is the held jar's own, whether jar2 is under it or not.
+            Renderer& r = e.subsystem<Renderer>();
+            auto frame = [&](GameObject* hidden) {
+                if (hidden) hidden->set_active(false);
+                r.draw_frame(1280, 720);
+                if (hidden) hidden->set_active(true);
+                return gl->read_pixels();
+            };
+            const RgbaImage both = frame(nullptr), alone = frame(&obj("jar2")),
+                            under = frame(&held);
+            int checked = 0;
+            for (auto [sx, sy] : std::array<std::pair<float, float>, 4>{
+                     {{60, 100}, {130, 100}, {60, 190}, {130, 190}}}) {
+                const Vec3 world =
+                    held.transform().transform_point({(sx - 96) / 128.0f, (112 - sy) / 128.0f, 0});
+                const Vec3 px = Camera::main()->world_to_screen(world);
+                const Color want = alone.at(int(px.x), int(px.y));
+                const Color jar2 = under.at(int(px.x), int(px.y));
+                const Color got = both.at(int(px.x), int(px.y));
+                auto differs = [](Color p, Color q) {
+                    return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 0.05f;
+                };
+                if (!differs(want, jar2)) continue;  // jar2 looks the same there
+                ++checked;
+                EXPECT_FALSE(differs(got, want))
+                    << "at " << sx << "," << sy << " of the held jar jar2 shows through";
+            }
+            EXPECT_GT(checked, 0) << "no point where the two jars differ";
+        }
+        ASSERT_TRUE(a.up());
+        a.step();
+    }
+    if (gl) e.subsystem<Renderer>().release_gl();
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 

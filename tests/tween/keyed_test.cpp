@@ -162,6 +162,30 @@ TEST_F(TweenTest, RotationsTakeTheShortWayAndLandOnTheGivenAngle) {
     EXPECT_NEAR(child.transform().local_euler().z, 90, 1e-3f);
 }
 
+// A half turn is as short either way: to exactly -180 it goes the negative way and to exactly
+// 180 the positive way, so a knob turned to -180 and back to 0 turns out and back. Every other
+// rotation takes the short way (a half turn to another angle, the positive way).
+TEST_F(TweenTest, AHalfTurnToExactly180GoesTheWayItsSignSays) {
+    struct Row {
+        float from, to, turn;  // the turn taken, in degrees
+    };
+    for (auto [from, to, turn] :
+         {Row{0, -180, -180}, Row{0, 180, 180}, Row{-180, 0, 180}, Row{360, -180, -180},
+          Row{90, -180, 90}, Row{-90, 180, -90}, Row{90, -90, 180}, Row{-90, 90, 180},
+          Row{350, 10, 20}, Row{10, -45, -55}}) {
+        SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
+        GameObject& o = make("o");
+        o.transform().set_local_euler({0, 0, from});
+        keyed::rotate_to(o, {.z = to, .time = 1, .ease = Ease::Linear});
+        run(0.25);
+        EXPECT_NEAR(o.transform().local_euler().z, from + turn / 4, 1e-3f);
+        run(0.5);
+        EXPECT_NEAR(o.transform().local_euler().z, from + turn * 3 / 4, 1e-3f);
+        run(0.25);
+        EXPECT_EQ(o.transform().local_euler().z, to);
+    }
+}
+
 TEST_F(TweenTest, LocalMovesFollowTheParentAndWorldMovesIgnoreIt) {
     GameObject& cart = make("cart", {10, 0, 0});
     GameObject& local = e.create_object("local", &cart.transform());

@@ -112,6 +112,11 @@ inline constexpr DragRules dollmoulddrag_rules{
 inline constexpr DragRules jellycolordrag_rules{
     .frame = DragFrame::World,
     .remember = Remember::BeforeFirstFrame,
+    // NOTE: the last place among its parent's children does not put a picture over its
+    // neighbours (the drawing order does), so a held bottle is raised one above the bottles of
+    // the jelly-making panel (22) and goes back to their order when let go.
+    .held_order = 23,
+    .released_order = 22,
     .last_sibling = true,
 };
 
@@ -153,7 +158,9 @@ inline constexpr DragRules strawberybowldragnew_rules{
 inline constexpr DragRules treebowldrag_rules{
     .frame = DragFrame::Local,
     .remember = Remember::BeforeFirstFrame,
-    .held_order = 35,
+    // Above the jars on the shelf (40) and those back from a pour (50), so that a jar dragged
+    // down the shelf passes over the others.
+    .held_order = 60,
     .released_order = 50,
     // and: jarposition := the world position at every touch begin; `upersprite` made clear
 };

@@ -9,6 +9,11 @@ public:
 
     jellycolordrag() : DragMechanism(toolkit::jellycolordrag_rules) {}
 
+    // A bottle that the pot takes while it is held (the pot removes this component) goes back to
+    // the bottles' order, so that a bottle held meanwhile is drawn over it as it pours and goes
+    // home.
+    void on_disable() override;
+
     static void describe(engine::Schema<jellycolordrag>& s) {
         describe_common(s);
         s.field("myBowlLyerIndex", &jellycolordrag::myBowlLyerIndex);

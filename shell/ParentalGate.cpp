@@ -1,8 +1,9 @@
 #include "shell/ParentalGate.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -22,26 +23,82 @@ namespace {
 
 engine::Ref<ParentalGate> g_showing;
 
-// The frame of this engine in which a gate was closed by the back key (0 = none yet).
-class GateBackKey : public engine::Subsystem {
+// What outlasts one gate, per engine: the back key's frame, the pause, the tally.
+class GateRecord : public engine::Subsystem {
 public:
-    explicit GateBackKey(engine::Engine&) {}
-    std::uint64_t frame = 0;
+    explicit GateRecord(engine::Engine&) {}
+    // The frame in which a gate was closed by the back key (0 = none yet).
+    std::uint64_t back_key_frame = 0;
+    // No gate opens before this time (unscaled game seconds).
+    double paused_until_s = 0;
+    ParentalGate::Tally tally;
 };
 
-// The one plain picture every shape of the gate is drawn with, tinted.
+double now_s(engine::Engine& e) {
+    return e.time().unscaled_time_s;
+}
+
+// The pictures of the gate (assets/art/gate, drawn by tools/art/gate_art.py), all tinted.
 constexpr const char* kPlainPicture = "common/white";
+constexpr const char* kDiscPicture = "gate/disc";
+constexpr const char* kKeyPicture = "gate/key";
+constexpr const char* kClosePicture = "gate/close";
+
 constexpr Color kShade{0.18f, 0.1f, 0.16f, 0.6f};
 constexpr Color kPanel{1.0f, 0.953f, 0.839f, 1};        // cream #FFF3D6
 constexpr Color kPanelEdge{0.914f, 0.722f, 0.447f, 1};  // dough #E9B872
 constexpr Color kInk{0.369f, 0.227f, 0.149f, 1};        // chocolate #5E3A26
-constexpr Color kAnswer{0.498f, 0.878f, 0.757f, 1};     // mint #7FE0C1
-constexpr Color kClose{1.0f, 0.478f, 0.604f, 1};        // strawberry #FF7A9A
+constexpr Color kKey{0.498f, 0.878f, 0.757f, 1};        // mint #7FE0C1
+constexpr Color kSlot{1.0f, 0.973f, 0.933f, 1};         // kitchen #FFF8EE
+constexpr Color kNextSlot{1.0f, 0.839f, 0.898f, 1};     // blush #FFD6E5
 constexpr Color kWhite = Color::white();
+// The words of the question, one colour each: strawberry, jelly green, lilac.
+constexpr Color kWordColours[ParentalGate::kDigits] = {
+    {1.0f, 0.31f, 0.475f, 1}, {0.235f, 0.765f, 0.627f, 1}, {0.722f, 0.612f, 1.0f, 1}};
 
-// The layout is made for 800 × 600 canvas units and always fits inside them.
+// The glyphs: stroke letters and digits on a cell 100 units high plus a margin all round for the
+// outline and the shadow (the widths are those of tools/art/gate_art.py).
+constexpr float kCellHeight = 100;
+constexpr float kGlyphMargin = 14;
+constexpr float kLetterGap = 8;  // between the letters of a word, cell units
+struct Glyph {
+    char c;
+    float width;
+};
+constexpr Glyph kLetters[] = {{'E', 64}, {'F', 60}, {'G', 76},  {'H', 70}, {'I', 28},
+                              {'N', 72}, {'O', 82}, {'R', 68},  {'S', 64}, {'T', 68},
+                              {'U', 72}, {'V', 74}, {'W', 100}, {'X', 70}, {'Z', 66}};
+constexpr float kDigitWidths[10] = {66, 48, 66, 66, 68, 66, 66, 64, 66, 66};
+constexpr std::string_view kWords[10] = {"ZERO", "ONE", "TWO",   "THREE", "FOUR",
+                                         "FIVE", "SIX", "SEVEN", "EIGHT", "NINE"};
+
+float letter_width(char c) {
+    for (const Glyph& g : kLetters)
+        if (g.c == c) return g.width;
+    return 0;
+}
+
+// The layout is made for 800 × 600 canvas units and always fits inside them: the canvas scales
+// so that those are on the screen, so every key is at least 104 of the 600 units high, more
+// than a fingertip (1.4 of the scene's 10 world units) on any screen.
 constexpr Vec2 kReference{800, 600};
-constexpr Vec2 kPanelSize{660, 440};
+constexpr Vec2 kPanelSize{760, 560};
+constexpr float kPanelEdge_units = 8;
+constexpr float kPanelRadius = 36;
+constexpr Vec2 kCloseSize{92, 92};
+constexpr Vec2 kCloseAt{kPanelSize.x * 0.5f - 50, kPanelSize.y * 0.5f - 50};
+constexpr float kWordsY = 146;
+constexpr float kWordPitch = 252;  // between the words' middles; the slots stand under them
+constexpr float kLetterHeight = 54;
+constexpr float kSlotY = 52;
+constexpr Vec2 kSlotSize{96, 88};
+constexpr float kSlotDigitHeight = 56;
+constexpr Vec2 kKeySize{116, 104};
+constexpr float kKeyPitch = 132;
+constexpr float kKeyRowsY[2] = {-72, -192};
+constexpr float kKeyDigitHeight = 62;
+// The keys, as on a phone: 1 to 5 above, 6 to 9 and 0 below.
+constexpr int kKeyOrder[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
 
 GameObject& element(const std::string& name, GameObject& parent, Vec2 at, Vec2 size,
                     float turn_deg = 0) {
@@ -53,51 +110,57 @@ GameObject& element(const std::string& name, GameObject& parent, Vec2 at, Vec2 s
     return o;
 }
 
-engine::Image& paint(GameObject& o, Color color, bool takes_touch) {
+engine::Image& paint(GameObject& o, const char* picture, Color color, bool takes_touch) {
     auto& img = o.add_component<engine::Image>();
-    img.picture = engine::Picture::named(kPlainPicture);
+    img.picture = engine::Picture::named(picture);
     img.color = color;
     img.raycast_target = takes_touch;
     return img;
 }
 
-// A bar of colour that lets touches through to what is below it.
-void bar(const std::string& name, GameObject& parent, Vec2 at, Vec2 size, Color color,
-         float turn_deg = 0) {
-    paint(element(name, parent, at, size, turn_deg), color, false);
+// A rounded rectangle that lets touches through: two crossed bars and a disc in each corner.
+void rounded(const std::string& name, GameObject& parent, Vec2 at, Vec2 size, float radius,
+             Color color) {
+    GameObject& box = element(name, parent, at, size);
+    const float d = radius * 2;
+    paint(element("bar", box, {0, 0}, {size.x, size.y - d}), kPlainPicture, color, false);
+    paint(element("bar", box, {0, 0}, {size.x - d, size.y}), kPlainPicture, color, false);
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+            paint(element("corner", box,
+                          {sx * (size.x * 0.5f - radius), sy * (size.y * 0.5f - radius)}, {d, d}),
+                  kDiscPicture, color, false);
 }
 
-// One digit as seven segments in a cell of w × h units centred on `at`.
-void digit(GameObject& parent, int d, Vec2 at, float w, float h, Color color) {
-    // Segments a b c d e f g, as bits 0..6.
-    static constexpr unsigned char kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
-                                                    0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    const float t = w * 0.24f;
-    const float x = w * 0.5f - t * 0.5f, y = h * 0.5f - t * 0.5f, half = h * 0.5f;
-    const struct {
-        Vec2 at, size;
-    } place[7] = {
-        {{0, y}, {w, t}},               // a: top
-        {{x, h * 0.25f}, {t, half}},    // b: upper right
-        {{x, -h * 0.25f}, {t, half}},   // c: lower right
-        {{0, -y}, {w, t}},              // d: bottom
-        {{-x, -h * 0.25f}, {t, half}},  // e: lower left
-        {{-x, h * 0.25f}, {t, half}},   // f: upper left
-        {{0, 0}, {w, t}},               // g: middle
-    };
-    for (int s = 0; s < 7; ++s)
-        if (kSegments[d] & (1u << s))
-            bar("segment", parent, at + place[s].at, place[s].size, color);
+// One glyph picture, `height` units for the cell's 100, its middle at `at`.
+void glyph(GameObject& parent, const std::string& picture, float width, Vec2 at, float height,
+           Color color, float turn_deg = 0) {
+    const float k = height / kCellHeight;
+    GameObject& o =
+        element("glyph", parent, at,
+                {(width + 2 * kGlyphMargin) * k, (kCellHeight + 2 * kGlyphMargin) * k}, turn_deg);
+    paint(o, picture.c_str(), color, false).preserve_aspect = true;
 }
 
-// A whole number drawn as digits, centred on `at`.
-void number(GameObject& parent, int n, Vec2 at, float w, float h, Color color) {
-    const std::string text = std::to_string(std::max(0, n));
-    const float step = w * 1.35f;
-    float x = at.x - step * float(text.size() - 1) * 0.5f;
+void digit_glyph(GameObject& parent, int d, Vec2 at, float height, Color color) {
+    glyph(parent, "gate/digit-" + std::to_string(d), kDigitWidths[d], at, height, color);
+}
+
+// A word in capital shape letters centred on `at`, the letters tilted a little in turn, as the
+// game's title is.
+void word(GameObject& parent, std::string_view text, Vec2 at, float height, Color color) {
+    const float k = height / kCellHeight;
+    float width = 0;
+    for (char c : text) width += letter_width(c);
+    width += kLetterGap * float(text.size() - 1);
+    float x = at.x - width * k * 0.5f;
+    int n = 0;
     for (char c : text) {
-        digit(parent, c - '0', {x, at.y}, w, h, color);
-        x += step;
+        const float w = letter_width(c);
+        const std::string picture = "gate/letter-" + std::string(1, char(c - 'A' + 'a'));
+        glyph(parent, picture, w, {x + w * k * 0.5f, at.y}, height, color, n % 2 ? 3.0f : -3.0f);
+        x += (w + kLetterGap) * k;
+        ++n;
     }
 }
 
@@ -114,6 +177,13 @@ void ParentalGate::request(std::function<void()> on_passed) {
         return;
     }
     engine::Engine& e = engine::Engine::current();
+    GateRecord& record = e.subsystem<GateRecord>();
+    if (const double left = record.paused_until_s - now_s(e); left > 0) {
+        ++record.tally.refused;
+        engine::log::info("ParentalGate: a wrong answer came a moment ago; no gate for another ",
+                          left, " s, the request is refused");
+        return;
+    }
     GameObject& root = e.create_object("ParentalGate");
     auto& canvas = root.add_component<engine::Canvas>();
     canvas.sort_order = kCanvasOrder;
@@ -130,6 +200,8 @@ void ParentalGate::request(std::function<void()> on_passed) {
     gate.on_passed_ = std::move(on_passed);
     gate.build();
     g_showing.reset(&gate);
+    ++record.tally.shown;
+    engine::log::info("ParentalGate: shown");
 }
 
 void ParentalGate::request_call(engine::Ref<GameObject> target, std::string method) {
@@ -166,33 +238,29 @@ ParentalGate* ParentalGate::showing() {
 bool ParentalGate::holds_back_key() {
     if (showing()) return true;
     engine::Engine* e = engine::Engine::current_or_null();
-    const GateBackKey* k = e ? e->find_subsystem<GateBackKey>() : nullptr;
-    return k && k->frame != 0 && k->frame == e->time().frame;
+    const GateRecord* r = e ? e->find_subsystem<GateRecord>() : nullptr;
+    return r && r->back_key_frame != 0 && r->back_key_frame == e->time().frame;
 }
 
-engine::Button* ParentalGate::choice_button(int index) const {
-    return index >= 0 && index < 3 ? buttons_[std::size_t(index)].get() : nullptr;
+double ParentalGate::pause_left_s() {
+    engine::Engine* e = engine::Engine::current_or_null();
+    const GateRecord* r = e ? e->find_subsystem<GateRecord>() : nullptr;
+    return r ? std::max(0.0, r->paused_until_s - now_s(*e)) : 0.0;
+}
+
+ParentalGate::Tally ParentalGate::tally() {
+    engine::Engine* e = engine::Engine::current_or_null();
+    const GateRecord* r = e ? e->find_subsystem<GateRecord>() : nullptr;
+    return r ? r->tally : Tally{};
+}
+
+engine::Button* ParentalGate::key_button(int digit) const {
+    return digit >= 0 && digit < 10 ? keys_[std::size_t(digit)].get() : nullptr;
 }
 
 void ParentalGate::build() {
     engine::Engine& e = engine::Engine::current();
-    // Sums that young children cannot do in their heads: answers of 11 to 18.
-    first = e.random().range(6, 10);
-    second = e.random().range(5, 10);
-    const int right = answer();
-    std::vector<int> wrong;
-    for (int d : {-3, -2, -1, 1, 2, 3})
-        if (right + d > 0) wrong.push_back(right + d);
-    const int slot = e.random().range(0, 3);
-    for (int i = 0, w = 0; i < 3; ++i) {
-        if (i == slot) {
-            choices_[std::size_t(i)] = right;
-            continue;
-        }
-        const int pick = e.random().range(w, int(wrong.size()));
-        std::swap(wrong[std::size_t(w)], wrong[std::size_t(pick)]);
-        choices_[std::size_t(i)] = wrong[std::size_t(w++)];
-    }
+    for (int& d : digits_) d = e.random().range(0, 10);
 
     GameObject& root = game_object();
     // The shade covers the whole screen and takes every touch meant for the scene below.
@@ -201,49 +269,81 @@ void ParentalGate::build() {
     cover.anchor_min = {0, 0};
     cover.anchor_max = {1, 1};
     cover.size = {0, 0};
-    paint(shade, kShade, true);
+    paint(shade, kPlainPicture, kShade, true);
 
-    GameObject& edge = element("panel", root, {0, 0}, kPanelSize + Vec2{16, 16});
-    paint(edge, kPanelEdge, true);
-    GameObject& panel = element("face", edge, {0, 0}, kPanelSize);
-    paint(panel, kPanel, false);
+    GameObject& panel = element("panel", root, {0, 0}, kPanelSize);
+    rounded("edge", panel, {0, 0}, kPanelSize + Vec2{2, 2} * kPanelEdge_units,
+            kPanelRadius + kPanelEdge_units, kPanelEdge);
+    rounded("face", panel, {0, 0}, kPanelSize, kPanelRadius, kPanel);
 
-    // The sum: first + second.
-    GameObject& sum = element("sum", panel, {0, 95}, {520, 140});
-    number(sum, first, {-150, 0}, 56, 100, kInk);
-    bar("plus", sum, {0, 0}, {70, 16}, kInk);
-    bar("plus", sum, {0, 0}, {16, 70}, kInk);
-    number(sum, second, {150, 0}, 56, 100, kInk);
-
-    for (int i = 0; i < 3; ++i) {
-        GameObject& b = element("answer" + std::to_string(i), panel,
-                                {-200.0f + 200.0f * float(i), -105}, {170, 130});
-        paint(b, kAnswer, true);
-        auto& button = b.add_component<engine::Button>();
-        button.add_call(engine::Ref<GameObject>(root), "choose",
-                        engine::Arg::of(choices_[std::size_t(i)]));
-        number(b, choices_[std::size_t(i)], {0, 0}, 36, 64, kInk);
-        buttons_[std::size_t(i)].reset(&button);
+    // The question, and under each word the slot its digit is typed into.
+    GameObject& question = element("question", panel, {0, 0}, kPanelSize);
+    for (int i = 0; i < kDigits; ++i) {
+        const float x = kWordPitch * float(i - 1);
+        word(question, kWords[digits_[std::size_t(i)]], {x, kWordsY}, kLetterHeight,
+             kWordColours[i]);
+        GameObject& slot = element("slot" + std::to_string(i), question, {x, kSlotY}, kSlotSize);
+        paint(slot, kKeyPicture, i == 0 ? kNextSlot : kSlot, false);
+        paint(element("dot", slot, {0, 0}, {18, 18}), kDiscPicture, kPanelEdge, false);
+        slots_[std::size_t(i)].reset(&slot);
     }
 
-    GameObject& x =
-        element("close", edge, {kPanelSize.x * 0.5f - 8, kPanelSize.y * 0.5f - 8}, {84, 84});
-    paint(x, kClose, true);
+    for (int k = 0; k < 10; ++k) {
+        const int d = kKeyOrder[k];
+        const Vec2 at{kKeyPitch * float(k % 5 - 2), kKeyRowsY[k / 5]};
+        GameObject& o = element("key" + std::to_string(d), panel, at, kKeySize);
+        paint(o, kKeyPicture, kKey, true);
+        auto& button = o.add_component<engine::Button>();
+        button.add_call(engine::Ref<GameObject>(root), "press_digit", engine::Arg::of(d));
+        digit_glyph(o, d, {0, 4}, kKeyDigitHeight, kInk);
+        keys_[std::size_t(d)].reset(&button);
+    }
+
+    GameObject& x = element("close", panel, kCloseAt, kCloseSize);
+    paint(x, kClosePicture, kWhite, true);
     auto& closer = x.add_component<engine::Button>();
     closer.add_call(engine::Ref<GameObject>(root), "close");
-    bar("cross", x, {0, 0}, {58, 14}, kWhite, 45);
-    bar("cross", x, {0, 0}, {58, 14}, kWhite, -45);
     close_.reset(&closer);
 }
 
-void ParentalGate::choose(int value) {
+void ParentalGate::show_typed(int slot, int digit) {
+    GameObject* o = slots_[std::size_t(slot)].get();
+    if (!o) return;
+    if (auto* img = o->get_component<engine::Image>()) img->color = kSlot;
+    for (engine::Transform* c : o->transform().children()) c->game_object().set_active(false);
+    digit_glyph(*o, digit, {0, 2}, kSlotDigitHeight, kWordColours[slot]);
+    if (slot + 1 < kDigits)
+        if (GameObject* next = slots_[std::size_t(slot + 1)].get())
+            if (auto* img = next->get_component<engine::Image>()) img->color = kNextSlot;
+}
+
+void ParentalGate::press_digit(int digit) {
     if (finished_) return;
-    if (value != answer()) engine::log::info("ParentalGate: wrong answer; the gate closes");
-    finish(value == answer());
+    if (digit < 0 || digit > 9) {
+        engine::log::warn("ParentalGate: ", digit, " is not a digit; the key press is ignored");
+        return;
+    }
+    show_typed(int(typed_.size()), digit);
+    typed_.push_back(digit);
+    if (typed_.size() < std::size_t(kDigits)) return;
+    engine::Engine& e = engine::Engine::current();
+    GateRecord& record = e.subsystem<GateRecord>();
+    const bool right = std::equal(typed_.begin(), typed_.end(), digits_.begin());
+    if (right) {
+        ++record.tally.passed;
+        engine::log::info("ParentalGate: passed");
+    } else {
+        ++record.tally.wrong;
+        record.paused_until_s = now_s(e) + kPauseAfterWrong_s;
+        engine::log::info("ParentalGate: wrong answer; the gate closes and no gate opens for ",
+                          kPauseAfterWrong_s, " s");
+    }
+    finish(right);
 }
 
 void ParentalGate::close() {
     if (finished_) return;
+    ++engine::Engine::current().subsystem<GateRecord>().tally.closed;
     finish(false);
 }
 
@@ -251,8 +351,8 @@ void ParentalGate::update() {
     if (finished_) return;
     engine::Engine& e = engine::Engine::current();
     if (e.subsystem<engine::Input>().back_pressed_this_frame()) {
-        e.subsystem<GateBackKey>().frame = e.time().frame;
-        finish(false);
+        e.subsystem<GateRecord>().back_key_frame = e.time().frame;
+        close();
     }
 }
 
@@ -265,7 +365,7 @@ void ParentalGate::finish(bool passed) {
 }
 
 void ParentalGate::describe(engine::Schema<ParentalGate>& s) {
-    s.method("choose", &ParentalGate::choose);
+    s.method("press_digit", &ParentalGate::press_digit);
     s.method("close", &ParentalGate::close);
 }
 

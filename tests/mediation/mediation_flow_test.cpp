@@ -291,7 +291,7 @@ TEST_F(Flow, TappingTheBannerAsksAnAdultBeforeTheStorePageOpens) {
     ParentalGate* gate = ParentalGate::showing();
     ASSERT_NE(gate, nullptr);
     EXPECT_TRUE(os::opened_addresses().empty());
-    gate->choose(gate->answer());
+    for (int d : gate->digits()) gate->press_digit(d);
     EXPECT_EQ(os::opened_addresses(),
               std::vector<std::string>{"https://store.example/apps/details?id=" +
                                        std::string(SimulatedAds::kAdvertisedApp)});

@@ -6,14 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <vector>
 
 #include "platform/physics/camera.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
+#include "platform/ui/image.hpp"
 #include "platform/ui/rect_layout.hpp"
 #include "shell/MyButton.hpp"
+#include "shell/ParentalGate.hpp"
+#include "shell/build_settings.hpp"
 #include "tests/scenes/scenes_fixture.hpp"
 
 namespace {
@@ -124,6 +129,115 @@ TEST_P(Layout, EverySceneFitsTheScreenAndItsTouchTargetsAreFingerSized) {
 INSTANTIATE_TEST_SUITE_P(PhoneShapes, Layout,
                          ::testing::Values(std::pair{1024, 768}, std::pair{1920, 1080},
                                            std::pair{2340, 1080}, std::pair{2400, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
+
+// The adult's question over the menu, on every screen shape: its keys and its close button are
+// whole on the screen, a fingertip across and clear of each other; every picture of it is on the
+// panel, the words of the question apart; and the letters' and digits' pictures are the glyphs
+// the layout counts on. Gates are opened until every digit has been asked in every place.
+class GateLayout : public ScenesTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(GateLayout, TheAdultsQuestionFitsEveryScreenAndItsKeysAreFingerSized) {
+    const auto [width_px, height_px] = GetParam();
+    const shell::BuildSettings saved = shell::BuildSettings::current();
+    shell::BuildSettings settings;
+    settings.privacy_policy_address = "https://www.example.com/cakegame/privacy";
+    shell::BuildSettings::set_current(settings);
+    struct Restore {
+        const shell::BuildSettings& saved;
+        ~Restore() { shell::BuildSettings::set_current(saved); }
+    } restore{saved};
+    Game g(width_px, height_px);
+    g.load("Main MenuE");
+    g.automation.wait(5.2);
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const float units_per_px = cam->world_per_pixel();
+    const UiRect screen{{0, 0}, {float(width_px), float(height_px)}};
+    auto inside = [](const UiRect& r, const UiRect& in) {
+        return r.min.x >= in.min.x - kSlack && r.min.y >= in.min.y - kSlack &&
+               r.max().x <= in.max().x + kSlack && r.max().y <= in.max().y + kSlack;
+    };
+    auto overlap = [](const UiRect& a, const UiRect& b) { return !intersect(a, b).empty(); };
+
+    std::array<std::array<bool, 10>, ParentalGate::kDigits> asked{};
+    int gates = 0;
+    for (bool all = false; !all; ++gates) {
+        ASSERT_LT(gates, 300) << "some digit was never asked in some place";
+        ASSERT_TRUE(g.automation.tap("privacybutton"));
+        ParentalGate* gate = ParentalGate::showing();
+        ASSERT_NE(gate, nullptr);
+        for (int i = 0; i < ParentalGate::kDigits; ++i)
+            asked[std::size_t(i)][std::size_t(gate->digits()[std::size_t(i)])] = true;
+        all = std::all_of(asked.begin(), asked.end(), [](const auto& place) {
+            return std::all_of(place.begin(), place.end(), [](bool b) { return b; });
+        });
+
+        std::vector<UiRect> taps;
+        for (int d = 0; d <= 10; ++d) {
+            Button* b = d < 10 ? gate->key_button(d) : gate->close_button();
+            ASSERT_NE(b, nullptr);
+            SCOPED_TRACE(b->game_object().name());
+            const UiRect r = b->game_object().get_component<RectLayout>()->screen_rect();
+            EXPECT_TRUE(inside(r, screen)) << "off screen: " << r.min.x << ", " << r.min.y;
+            EXPECT_GE(std::min(r.size.x, r.size.y) * units_per_px, kFingertip);
+            for (const UiRect& o : taps) EXPECT_FALSE(overlap(r, o));
+            taps.push_back(r);
+        }
+
+        Transform* face = gate->game_object().transform().find("panel/face");
+        ASSERT_NE(face, nullptr);
+        const UiRect panel = face->game_object().get_component<RectLayout>()->screen_rect();
+        EXPECT_TRUE(inside(panel, screen));
+        for (Image* img : g.engine.find_objects_of_type<Image>()) {
+            GameObject& o = img->game_object();
+            if (!o.transform().is_child_of(gate->game_object().transform()) || o.name() == "shade")
+                continue;
+            const UiRect r = o.get_component<RectLayout>()->screen_rect();
+            const std::string& picture = img->picture.name();
+            SCOPED_TRACE(picture);
+            EXPECT_TRUE(inside(r, o.name() == "corner" || o.name() == "bar" ? screen : panel))
+                << r.min.x << ", " << r.min.y << " size " << r.size.x << " x " << r.size.y;
+            const PictureInfo* info = pack()->picture(picture);
+            ASSERT_NE(info, nullptr) << "not in the pack";
+            if (picture.starts_with("gate/letter-") || picture.starts_with("gate/digit-")) {
+                const Vec2 rect = o.get_component<RectLayout>()->rect_size();
+                EXPECT_NEAR(rect.x / rect.y, info->size_world.x / info->size_world.y, 0.01f)
+                    << "the glyph's width in the layout is not the picture's";
+            }
+        }
+        // The letters of each word: the question's elements up to the word's slot.
+        Transform* question = gate->game_object().transform().find("panel/question");
+        ASSERT_NE(question, nullptr);
+        std::vector<std::vector<UiRect>> words(1);
+        for (Transform* t : question->children()) {
+            if (t->game_object().name().starts_with("slot"))
+                words.emplace_back();
+            else
+                words.back().push_back(t->game_object().get_component<RectLayout>()->screen_rect());
+        }
+        ASSERT_EQ(words.size(), std::size_t(ParentalGate::kDigits + 1));
+        for (std::size_t a = 0; a + 1 < words.size(); ++a)
+            for (std::size_t b = a + 1; b + 1 < words.size(); ++b)
+                for (const UiRect& ra : words[a])
+                    for (const UiRect& rb : words[b])
+                        EXPECT_FALSE(overlap(ra, rb)) << "words " << a << " and " << b << " touch";
+        for (const auto& letters : words)
+            for (const UiRect& l : letters)
+                for (const UiRect& t : taps) EXPECT_FALSE(overlap(l, t)) << "a letter on a button";
+        if (HasFailure()) return;
+        gate->close();
+        g.automation.step();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneShapes, GateLayout,
+                         ::testing::Values(std::pair{1024, 768}, std::pair{1280, 800},
+                                           std::pair{1920, 1080}, std::pair{2340, 1080},
+                                           std::pair{2400, 1080}),
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" +
                                     std::to_string(info.param.second);

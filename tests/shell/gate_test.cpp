@@ -1,15 +1,18 @@
-// The ways out of the game: rate-us and privacy open nothing until an adult passes the parental
-// gate (through the real buttons), a wrong answer, the close button or the back key opens
-// nothing, the build settings make the addresses, and the operating-system door opens only safe
-// https addresses, without a shell.
+// The ways out of the game: rate-us and privacy open nothing until an adult types the digits that
+// the parental gate spells out (on its real keys); a wrong answer closes the gate and keeps the
+// next one away for a pause; the close button and the back key open nothing; the build settings
+// make the addresses, and the operating-system door opens only safe https addresses, without a
+// shell.
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "platform/ui/image.hpp"
 #include "shell/MainMenue.hpp"
 #include "shell/ParentalGate.hpp"
 #include "shell/build_settings.hpp"
@@ -28,21 +31,63 @@ protected:
         frames(1);
     }
     GameObject& button(const char* name) { return *e.find(name); }
-    // The answer button with the right (or a wrong) number.
-    GameObject& answer_button(ParentalGate& gate, bool right) {
-        for (int i = 0; i < 3; ++i)
-            if ((gate.choices()[std::size_t(i)] == gate.answer()) == right)
-                return gate.choice_button(i)->game_object();
-        ADD_FAILURE() << "no such answer button";
-        return gate.game_object();
+    // Taps the key of each digit in turn, as an adult's finger would.
+    void type(ParentalGate& gate, const std::vector<int>& digits) {
+        const Ref<ParentalGate> alive(gate);
+        for (int d : digits) {
+            ASSERT_TRUE(alive) << "the gate went before all digits were typed";
+            tap_element(gate.key_button(d)->game_object());
+        }
+    }
+    static std::vector<int> answer(const ParentalGate& gate) {
+        return {gate.digits().begin(), gate.digits().end()};
+    }
+    // The answer with its last digit changed.
+    static std::vector<int> wrong_answer(const ParentalGate& gate) {
+        std::vector<int> d = answer(gate);
+        d.back() = (d.back() + 1) % 10;
+        return d;
+    }
+    // The question as its letter pictures spell it, a space between the words.
+    static std::string spelled(ParentalGate& gate) {
+        std::string out;
+        Transform* question = gate.game_object().transform().find("panel/question");
+        if (!question) return "no question";
+        for (Transform* t : question->children()) {
+            GameObject& o = t->game_object();
+            if (o.name().starts_with("slot")) {
+                out += ' ';
+            } else if (auto* img = o.get_component<Image>()) {
+                const std::string& picture = img->picture.name();
+                if (picture.starts_with("gate/letter-")) out += char(picture.back() - 'a' + 'A');
+            }
+        }
+        if (!out.empty() && out.back() == ' ') out.pop_back();
+        return out;
+    }
+    // The digits the slots under the words show.
+    static std::vector<int> shown_in_slots(ParentalGate& gate) {
+        std::vector<int> out;
+        for (int i = 0; i < ParentalGate::kDigits; ++i) {
+            Transform* slot =
+                gate.game_object().transform().find("panel/question/slot" + std::to_string(i));
+            for (Transform* t : slot ? slot->children() : std::vector<Transform*>{}) {
+                auto* img = t->game_object().get_component<Image>();
+                if (t->game_object().active_self() && img &&
+                    img->picture.name().starts_with("gate/digit-"))
+                    out.push_back(img->picture.name().back() - '0');
+            }
+        }
+        return out;
     }
     static std::string store_page() {
         return "https://store.example/apps/details?id=com.example.cakegame";
     }
     static std::string privacy_page() { return "https://www.example.com/cakegame/privacy"; }
 };
-
-TEST_F(Gate, RateUsAndPrivacyOpenTheirAddressOnlyOnceTheGateIsPassed) {
+TEST_F(Gate, RateUsAndPrivacyOpenTheirAddressOnlyOnceTheSpelledOutDigitsAreTyped) {
+    static const char* const kWords[] = {"ZERO", "ONE", "TWO",   "THREE", "FOUR",
+                                         "FIVE", "SIX", "SEVEN", "EIGHT", "NINE"};
     struct Row {
         const char* button;
         std::string address;
@@ -54,52 +99,114 @@ TEST_F(Gate, RateUsAndPrivacyOpenTheirAddressOnlyOnceTheGateIsPassed) {
         ParentalGate* gate = ParentalGate::showing();
         ASSERT_NE(gate, nullptr);
         EXPECT_TRUE(os::opened_addresses().empty());
-        // The sum and its three different answers, one of them right.
-        EXPECT_GT(gate->answer(), 10);
-        const auto& c = gate->choices();
-        EXPECT_TRUE(c[0] != c[1] && c[1] != c[2] && c[0] != c[2]);
-        EXPECT_EQ(std::count(c.begin(), c.end(), gate->answer()), 1);
+        // The question spells its three digits out in letters.
+        const std::vector<int> digits = answer(*gate);
+        ASSERT_EQ(digits.size(), 3u);
+        EXPECT_EQ(spelled(*gate), std::string(kWords[digits[0]]) + " " + kWords[digits[1]] + " " +
+                                      kWords[digits[2]]);
         // While it is up the scene below takes no touch: the other button does nothing.
         tap_element(button(std::string(row.button) == "rateus" ? "privacy" : "rateus"));
         EXPECT_EQ(ParentalGate::showing(), gate);
+        // Each digit typed shows in the slot under its word; nothing opens before the last.
+        type(*gate, {digits[0], digits[1]});
+        EXPECT_EQ(ParentalGate::showing(), gate);
+        EXPECT_EQ(gate->typed(), (std::vector<int>{digits[0], digits[1]}));
+        EXPECT_EQ(shown_in_slots(*gate), gate->typed());
         EXPECT_TRUE(os::opened_addresses().empty());
-        tap_element(answer_button(*gate, true));
+        type(*gate, {digits[2]});
         EXPECT_EQ(os::opened_addresses(), Vec{row.address});
         EXPECT_EQ(ParentalGate::showing(), nullptr);
         frames(1);
         EXPECT_EQ(e.find_any("ParentalGate"), nullptr);
     }
+    EXPECT_EQ(ParentalGate::tally().shown, 2);
+    EXPECT_EQ(ParentalGate::tally().passed, 2);
 }
 
-TEST_F(Gate, AWrongAnswerTheCloseButtonOrTheBackKeyOpenNothing) {
-    for (const char* how : {"wrong answer", "close button", "back key"}) {
+// Every digit comes up in every place of the question about as often: the thousand questions are
+// all asked, so that no answer is likelier than one in a thousand.
+TEST_F(Gate, TheQuestionsDigitsAreSpreadEvenly) {
+    constexpr int kGates = 3000;
+    std::array<std::array<int, 10>, ParentalGate::kDigits> seen{};
+    for (int n = 0; n < kGates; ++n) {
+        ParentalGate::request([] {});
+        ParentalGate* gate = ParentalGate::showing();
+        ASSERT_NE(gate, nullptr);
+        for (int i = 0; i < ParentalGate::kDigits; ++i)
+            ++seen[std::size_t(i)][std::size_t(gate->digits()[std::size_t(i)])];
+        gate->close();
+        frames(1);
+    }
+    for (int i = 0; i < ParentalGate::kDigits; ++i)
+        for (int d = 0; d < 10; ++d)
+            EXPECT_NEAR(seen[std::size_t(i)][std::size_t(d)], kGates / 10, 75)
+                << "digit " << d << " in place " << i;
+}
+
+TEST_F(Gate, AWrongAnswerClosesTheGateAndKeepsTheNextAwayForAPause) {
+    tap_element(button("rateus"));
+    ParentalGate* gate = ParentalGate::showing();
+    ASSERT_NE(gate, nullptr);
+    const Vec2 key_at =
+        gate->key_button(3)->game_object().get_component<RectLayout>()->screen_rect().center();
+    type(*gate, wrong_answer(*gate));
+    EXPECT_EQ(ParentalGate::showing(), nullptr);
+    EXPECT_TRUE(logs.contains("wrong answer"));
+    frames(1);
+    EXPECT_EQ(e.find_any("ParentalGate"), nullptr);
+    // The menu takes touches again, but for the pause no gate opens: a key's place reaches the
+    // scene, and the buttons are refused with a log line.
+    tap(key_at);
+    EXPECT_GT(ParentalGate::pause_left_s(), 4.5);
+    for (const char* b : {"rateus", "privacy"}) {
+        tap_element(button(b));
+        EXPECT_EQ(ParentalGate::showing(), nullptr) << b;
+    }
+    EXPECT_TRUE(logs.contains("the request is refused"));
+    EXPECT_EQ(ParentalGate::tally().refused, 2);
+    run_for(ParentalGate::kPauseAfterWrong_s - 0.5);
+    tap_element(button("privacy"));
+    EXPECT_EQ(ParentalGate::showing(), nullptr);
+    run_for(0.5);
+    EXPECT_EQ(ParentalGate::pause_left_s(), 0);
+    // After the pause a gate opens again, with a new question, and the right answer passes.
+    tap_element(button("privacy"));
+    gate = ParentalGate::showing();
+    ASSERT_NE(gate, nullptr);
+    type(*gate, answer(*gate));
+    EXPECT_EQ(os::opened_addresses(), Vec{privacy_page()});
+    const ParentalGate::Tally t = ParentalGate::tally();
+    EXPECT_EQ(t.shown, 2);
+    EXPECT_EQ(t.wrong, 1);
+    EXPECT_EQ(t.refused, 3);
+    EXPECT_EQ(t.passed, 1);
+}
+
+TEST_F(Gate, TheCloseButtonAndTheBackKeyLeaveAtOnceAndStartNoPause) {
+    for (const char* how : {"close button", "back key"}) {
         SCOPED_TRACE(how);
         tap_element(button("rateus"));
         ParentalGate* gate = ParentalGate::showing();
         ASSERT_NE(gate, nullptr);
-        const std::string h = how;
-        if (h == "wrong answer")
-            tap_element(answer_button(*gate, false));
-        else if (h == "close button")
+        type(*gate, {answer(*gate)[0]});  // half typed
+        if (std::string(how) == "close button")
             tap_element(gate->close_button()->game_object());
         else
             press_back();
         EXPECT_EQ(ParentalGate::showing(), nullptr);
         frames(1);
         EXPECT_EQ(e.find_any("ParentalGate"), nullptr);
-        // The menu is usable again, and nothing was opened.
+        // Nothing was opened, the game goes on, and the next gate opens at once.
         EXPECT_TRUE(os::opened_addresses().empty());
         EXPECT_FALSE(quit_requested());
+        EXPECT_EQ(ParentalGate::pause_left_s(), 0);
+        tap_element(button("privacy"));
+        ASSERT_NE(ParentalGate::showing(), nullptr);
+        ParentalGate::showing()->close();
+        frames(1);
     }
-    // A child tapping the answers one after another gets one try only.
-    tap_element(button("privacy"));
-    ParentalGate* gate = ParentalGate::showing();
-    ASSERT_NE(gate, nullptr);
-    GameObject& right = answer_button(*gate, true);
-    const Vec2 right_at = right.get_component<RectLayout>()->screen_rect().center();
-    tap_element(answer_button(*gate, false));
-    tap(right_at);
-    EXPECT_TRUE(os::opened_addresses().empty());
+    EXPECT_EQ(ParentalGate::tally().closed, 4);
+    EXPECT_EQ(ParentalGate::tally().refused, 0);
 }
 
 TEST_F(Gate, TheGateIsOneAtATimeAndCanBeSwitchedOffByTheBuild) {
@@ -109,7 +216,10 @@ TEST_F(Gate, TheGateIsOneAtATimeAndCanBeSwitchedOffByTheBuild) {
     ASSERT_NE(gate, nullptr);
     ParentalGate::request([&] { passed += 10; });  // ignored while the first is up
     EXPECT_EQ(ParentalGate::showing(), gate);
-    gate->choose(gate->answer());
+    gate->press_digit(12);  // not a key: logged, nothing typed
+    EXPECT_TRUE(gate->typed().empty());
+    EXPECT_TRUE(logs.contains("is not a digit"));
+    for (int d : gate->digits()) gate->press_digit(d);
     EXPECT_EQ(passed, 1);
     frames(1);
 
@@ -117,6 +227,16 @@ TEST_F(Gate, TheGateIsOneAtATimeAndCanBeSwitchedOffByTheBuild) {
     ParentalGate::request([&] { passed += 100; });
     e.load_scene_now("Main MenuE");
     frames(1);
+    EXPECT_EQ(ParentalGate::showing(), nullptr);
+    EXPECT_EQ(passed, 1);
+
+    // The pause after a wrong answer outlasts the scene.
+    ParentalGate::request([&] { passed += 1000; });
+    ASSERT_NE(ParentalGate::showing(), nullptr);
+    for (int d : wrong_answer(*ParentalGate::showing())) ParentalGate::showing()->press_digit(d);
+    e.load_scene_now("Main MenuE");
+    frames(1);
+    ParentalGate::request([&] { passed += 1000; });
     EXPECT_EQ(ParentalGate::showing(), nullptr);
     EXPECT_EQ(passed, 1);
 

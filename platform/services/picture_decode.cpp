@@ -1,108 +1,28 @@
 #include "platform/services/picture_decode.hpp"
 
+#include <png.h>
+
 #include <algorithm>
 #include <climits>
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jerror.h>
+#include <jpeglib.h>
+
+// NOTE: both libraries report a fatal error by longjmp back to a setjmp in this file. A longjmp
+// skips destructors, so the functions that call setjmp (png_header, png_pixels, jpeg_header,
+// jpeg_pixels), the library frames below them and the callbacks hold nothing with a destructor:
+// only the plain structs PngRead and JpegRead. The C++ objects (the pixels, the error text) live
+// in the callers, which a longjmp never crosses, and errors come back from there as text.
 
 namespace engine {
 namespace {
-
-// What stb may allocate during one decode. A small file can ask for a lot: an IDAT chunk that
-// claims a gigabyte, a few megabytes of deflate that inflate to gigabytes. stb allocates through
-// the functions below, which refuse once the decode's budget is spent (stb then gives up with
-// "outofmem"), and hand out zeroed memory so that a corrupt file that makes stb read memory it
-// never wrote reads zeros rather than whatever the heap held (which can be an index).
-struct DecodeBudget {
-    std::size_t limit = 0;
-    std::size_t used = 0;
-};
-thread_local DecodeBudget* t_budget = nullptr;
-
-// Each block carries its size in front (16 bytes keep the alignment malloc gives).
-constexpr std::size_t kHeader = 16;
-
-std::size_t block_size(void* p) {
-    std::size_t n = 0;
-    std::memcpy(&n, static_cast<unsigned char*>(p) - kHeader, sizeof n);
-    return n;
-}
-
-bool affordable(std::size_t more) {
-    const DecodeBudget* b = t_budget;
-    return b && more <= b->limit - std::min(b->limit, b->used) && more <= SIZE_MAX - kHeader;
-}
-
-void* budget_malloc(std::size_t n) {
-    if (!affordable(n)) return nullptr;
-    auto* base = static_cast<unsigned char*>(std::calloc(1, n + kHeader));
-    if (!base) return nullptr;
-    std::memcpy(base, &n, sizeof n);
-    t_budget->used += n;
-    return base + kHeader;
-}
-
-void budget_free(void* p) {
-    if (!p) return;
-    if (t_budget) t_budget->used -= std::min(t_budget->used, block_size(p));
-    std::free(static_cast<unsigned char*>(p) - kHeader);
-}
-
-void* budget_realloc(void* p, std::size_t n) {
-    if (!p) return budget_malloc(n);
-    const std::size_t old = block_size(p);
-    if (n > old && !affordable(n - old)) return nullptr;  // stb keeps and later frees `p`
-    auto* base = static_cast<unsigned char*>(
-        std::realloc(static_cast<unsigned char*>(p) - kHeader, n + kHeader));
-    if (!base) return nullptr;
-    if (n > old) std::memset(base + kHeader + old, 0, n - old);
-    std::memcpy(base, &n, sizeof n);
-    t_budget->used = t_budget->used - std::min(t_budget->used, old) + n;
-    return base + kHeader;
-}
-
-// Sets the budget of the decodes on this thread while it lives.
-class BudgetScope {
-public:
-    explicit BudgetScope(std::size_t limit) : budget_{limit, 0}, previous_(t_budget) {
-        t_budget = &budget_;
-    }
-    ~BudgetScope() { t_budget = previous_; }
-    BudgetScope(const BudgetScope&) = delete;
-    BudgetScope& operator=(const BudgetScope&) = delete;
-
-private:
-    DecodeBudget budget_;
-    DecodeBudget* previous_;
-};
-
-}  // namespace
-}  // namespace engine
-
-// A private copy of stb_image that knows PNG and JPEG and nothing else, with no file access,
-// allocating within the budget above.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STBI_MALLOC(n) ::engine::budget_malloc(n)
-#define STBI_REALLOC(p, n) ::engine::budget_realloc(p, n)
-#define STBI_FREE(p) ::engine::budget_free(p)
-#include <stb_image.h>
-
-namespace engine {
-namespace {
-
-bool starts_with(std::string_view bytes, std::string_view magic) {
-    return bytes.size() >= magic.size() &&
-           std::memcmp(bytes.data(), magic.data(), magic.size()) == 0;
-}
-
-std::string size_text(long long w, long long h) {
-    return std::to_string(w) + "x" + std::to_string(h);
-}
 
 std::uint32_t be16(std::string_view b, std::size_t at) {
     return (std::uint32_t(std::uint8_t(b[at])) << 8) | std::uint8_t(b[at + 1]);
@@ -111,8 +31,9 @@ std::uint32_t be32(std::string_view b, std::size_t at) {
     return be16(b, at) << 16 | be16(b, at + 2);
 }
 
-// The width and height the file's header claims, read here as well because stb does not report
-// a size it could never decode: the log should still say what the file claimed.
+// The width and height the file's header claims, read here as well because the libraries
+// refuse a size they could never decode (libpng over our limits, libjpeg over 65,500) without
+// saying what it was: the log should still say what the file claimed.
 bool claimed_size(std::string_view b, bool png, long long& w, long long& h) {
     if (png) {  // the IHDR chunk comes first
         if (b.size() < 24 || b.substr(12, 4) != "IHDR") return false;
@@ -142,28 +63,256 @@ bool claimed_size(std::string_view b, bool png, long long& w, long long& h) {
     return false;
 }
 
-// stb_image (Debian's copy) does not check that a JPEG Huffman table holds at most 256 codes:
-// a table that claims more makes it write past the table with bytes of the file. A JPEG with
-// such a table is refused before stb sees it. stb takes any FF C4 it meets as a table (it finds
-// markers by searching for FF after a scan, and when a segment ends out of step), so every
-// occurrence is checked, reading bytes past the end as zeros as stb does.
-bool jpeg_tables_fit(std::string_view b) {
-    auto byte = [&](std::size_t at) -> std::uint32_t {
-        return at < b.size() ? std::uint8_t(b[at]) : 0;
-    };
-    for (std::size_t i = 0; i + 1 < b.size(); ++i) {
-        if (std::uint8_t(b[i]) != 0xFF || std::uint8_t(b[i + 1]) != 0xC4) continue;
-        long left = long((byte(i + 2) << 8) | byte(i + 3)) - 2;
-        std::size_t at = i + 4;
-        while (left > 0 && at < b.size()) {
-            std::uint32_t codes = 0;
-            for (std::size_t k = 0; k < 16; ++k) codes += byte(at + 1 + k);
-            if (codes > 256) return false;
-            at += 17 + codes;
-            left -= long(17 + codes);
-        }
-    }
+std::string over_limit(long long w, long long h, PictureSize limits) {
+    return "picture of " + std::to_string(w) + "x" + std::to_string(h) + " px is over the " +
+           std::to_string(limits.max_width_px) + "x" + std::to_string(limits.max_height_px) +
+           " limit";
+}
+
+// ---- PNG (libpng) -----------------------------------------------------------------------------
+
+// Everything libpng's callbacks see. Plain data only (see the note at the top).
+struct PngRead {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    std::size_t at = 0;
+    char message[160] = {};
+};
+
+[[noreturn]] void png_fail(png_structp png, png_const_charp message) {
+    auto* r = static_cast<PngRead*>(png_get_error_ptr(png));
+    std::snprintf(r->message, sizeof r->message, "%s", message ? message : "unreadable PNG");
+    png_longjmp(png, 1);
+}
+
+// Warnings (a bad CRC on a chunk that is skipped anyway, say) change nothing we show.
+void png_ignore(png_structp, png_const_charp) {}
+
+void png_source(png_structp png, png_bytep out, std::size_t n) {
+    auto* r = static_cast<PngRead*>(png_get_io_ptr(png));
+    if (n > r->size - r->at) png_error(png, "the file ends early");
+    std::memcpy(out, r->data + r->at, n);
+    r->at += n;
+}
+
+// Reads the chunks up to the pixel data; false with r.message on a fault.
+bool png_header(PngRead& r, PictureSize limits, png_uint_32& w, png_uint_32& h) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_set_read_fn(r.png, &r, png_source);
+    // A size over the limits is refused as IHDR is read, before anything else.
+    png_set_user_limits(r.png, png_uint_32(limits.max_width_px), png_uint_32(limits.max_height_px));
+    // Only the chunks that make the pixels are read (IHDR, PLTE, tRNS, IDAT, IEND); text,
+    // colour profiles and the rest are skipped unread.
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    // What libpng would otherwise let pass with a warning (image data left over, more IDAT
+    // chunks after the image's) is a corrupt file here.
+    png_set_benign_errors(r.png, 0);
+    png_read_info(r.png, r.info);
+    w = png_get_image_width(r.png, r.info);
+    h = png_get_image_height(r.png, r.info);
     return true;
+}
+
+// Decodes the pixels into `rows` (h rows of w RGBA8 pixels); false with r.message on a fault.
+bool png_pixels(PngRead& r, png_bytepp rows, std::size_t row_bytes) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_set_expand(r.png);       // palette and grey below 8 bits to 8 bits, tRNS to alpha
+    png_set_strip_16(r.png);     // 16-bit samples keep their high byte
+    png_set_gray_to_rgb(r.png);  // grey to RGB
+    png_set_filler(r.png, 0xFF, PNG_FILLER_AFTER);  // opaque alpha where the file has none
+    png_set_interlace_handling(r.png);
+    png_read_update_info(r.png, r.info);
+    if (png_get_rowbytes(r.png, r.info) != row_bytes) png_error(r.png, "unexpected pixel layout");
+    png_read_image(r.png, rows);
+    png_read_end(r.png, nullptr);  // the file must go on to its end, as written
+    return true;
+}
+
+std::optional<RgbaImage> decode_png(std::string_view bytes, PictureSize limits,
+                                    std::string& error) {
+    PngRead r;
+    r.data = reinterpret_cast<const unsigned char*>(bytes.data());
+    r.size = bytes.size();
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, png_fail, png_ignore);
+    if (r.png) r.info = png_create_info_struct(r.png);
+    if (!r.png || !r.info) {
+        png_destroy_read_struct(&r.png, &r.info, nullptr);
+        error = "out of memory";
+        return std::nullopt;
+    }
+    struct Release {
+        PngRead& r;
+        ~Release() { png_destroy_read_struct(&r.png, &r.info, nullptr); }
+    } release{r};
+    auto failed = [&] {
+        error = std::string("corrupt picture (") + r.message + ")";
+        return std::nullopt;
+    };
+
+    png_uint_32 w = 0, h = 0;
+    if (!png_header(r, limits, w, h)) {
+        long long cw = 0, ch = 0;
+        if (claimed_size(bytes, true, cw, ch) &&
+            (cw > limits.max_width_px || ch > limits.max_height_px)) {
+            error = over_limit(cw, ch, limits);
+            return std::nullopt;
+        }
+        return failed();
+    }
+    if (w == 0 || h == 0 || w > png_uint_32(limits.max_width_px) ||
+        h > png_uint_32(limits.max_height_px)) {  // never expected: libpng checked them
+        error = over_limit(w, h, limits);
+        return std::nullopt;
+    }
+
+    RgbaImage image;
+    image.width = int(w);
+    image.height = int(h);
+    const std::size_t row_bytes = std::size_t(w) * 4;
+    image.rgba.resize(row_bytes * h);
+    std::vector<png_bytep> rows(h);
+    for (std::size_t y = 0; y < h; ++y) rows[y] = image.rgba.data() + y * row_bytes;
+    if (!png_pixels(r, rows.data(), row_bytes)) return failed();
+    return image;
+}
+
+// ---- JPEG (libjpeg-turbo) ---------------------------------------------------------------------
+
+// What libjpeg may allocate for a picture that passed the limits: its largest block is the
+// whole picture's coefficients, which a progressive or multi-scan JPEG keeps (about 6 bytes a
+// pixel). Over this the decode stops with "it needs more memory than its size allows".
+std::size_t jpeg_budget(std::size_t file_bytes, int w, int h) {
+    return 8 * (std::size_t(w) * std::size_t(h) * 4) + 2 * file_bytes + (4u << 20);
+}
+
+// More scans than any encoder writes (a progressive JPEG has about ten): each scan is a pass
+// over the whole picture, so a small file of thousands of empty scans would take minutes.
+constexpr int kMaxJpegScans = 500;
+
+// Everything libjpeg's callbacks see. Plain data only (see the note at the top). The error
+// manager comes first, so that the library's pointer to it is a pointer to the whole.
+struct JpegRead {
+    jpeg_error_mgr err;
+    jpeg_progress_mgr progress;
+    jpeg_decompress_struct cinfo;
+    std::jmp_buf jump;
+    bool created;
+    bool out_of_memory;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jpeg_fail(j_common_ptr cinfo) {
+    auto* r = reinterpret_cast<JpegRead*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, r->message);
+    r->out_of_memory =
+        cinfo->err->msg_code == JERR_OUT_OF_MEMORY || cinfo->err->msg_code == JERR_NO_BACKING_STORE;
+    std::longjmp(r->jump, 1);
+}
+
+// A warning means corrupt data the library would paper over (grey blocks for a file cut
+// short, say): the picture is refused instead. Trace messages are dropped.
+void jpeg_message(j_common_ptr cinfo, int level) {
+    if (level < 0) jpeg_fail(cinfo);
+}
+
+void jpeg_silent(j_common_ptr) {}
+
+void jpeg_count_scans(j_common_ptr cinfo) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > kMaxJpegScans) {
+        auto* r = reinterpret_cast<JpegRead*>(cinfo->err);
+        std::snprintf(r->message, sizeof r->message, "more than %d scans", kMaxJpegScans);
+        std::longjmp(r->jump, 1);
+    }
+}
+
+// Reads the markers up to the first scan; false with r.message on a fault.
+bool jpeg_header(JpegRead& r, const unsigned char* data, std::size_t size) {
+    r.cinfo.err = jpeg_std_error(&r.err);
+    r.err.error_exit = jpeg_fail;
+    r.err.emit_message = jpeg_message;
+    r.err.output_message = jpeg_silent;
+    if (setjmp(r.jump)) return false;
+    jpeg_create_decompress(&r.cinfo);
+    r.created = true;
+    r.progress.progress_monitor = jpeg_count_scans;
+    r.cinfo.progress = &r.progress;
+    jpeg_mem_src(&r.cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&r.cinfo, TRUE);
+    return true;
+}
+
+// Decodes the pixels into `rows` (h rows of w RGBA8 pixels); false with r.message on a fault.
+bool jpeg_pixels(JpegRead& r, JSAMPARRAY rows, std::size_t budget) {
+    if (setjmp(r.jump)) return false;
+    r.cinfo.mem->max_memory_to_use = long(std::min<std::size_t>(budget, LONG_MAX));
+    r.cinfo.out_color_space = JCS_EXT_RGBA;  // alpha 255
+    jpeg_start_decompress(&r.cinfo);
+    if (r.cinfo.output_width != r.cinfo.image_width ||
+        r.cinfo.output_height != r.cinfo.image_height || r.cinfo.output_components != 4) {
+        std::snprintf(r.message, sizeof r.message, "unexpected pixel layout");
+        return false;
+    }
+    while (r.cinfo.output_scanline < r.cinfo.output_height)
+        jpeg_read_scanlines(&r.cinfo, rows + r.cinfo.output_scanline,
+                            r.cinfo.output_height - r.cinfo.output_scanline);
+    jpeg_finish_decompress(&r.cinfo);  // the file must go on to its end marker
+    return true;
+}
+
+std::optional<RgbaImage> decode_jpeg(std::string_view bytes, PictureSize limits,
+                                     std::string& error) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    JpegRead r;
+    std::memset(&r, 0, sizeof r);
+    struct Release {
+        JpegRead& r;
+        ~Release() {
+            if (r.created) jpeg_destroy_decompress(&r.cinfo);
+        }
+    } release{r};
+    auto failed = [&] {
+        error = r.out_of_memory ? "corrupt picture (it needs more memory than its size allows)"
+                                : std::string("corrupt picture (") + r.message + ")";
+        return std::nullopt;
+    };
+
+    if (!jpeg_header(r, data, bytes.size())) {
+        long long cw = 0, ch = 0;
+        if (claimed_size(bytes, false, cw, ch) &&
+            (cw > limits.max_width_px || ch > limits.max_height_px)) {
+            error = over_limit(cw, ch, limits);
+            return std::nullopt;
+        }
+        return failed();
+    }
+    const JDIMENSION w = r.cinfo.image_width, h = r.cinfo.image_height;
+    if (w == 0 || h == 0 || w > JDIMENSION(limits.max_width_px) ||
+        h > JDIMENSION(limits.max_height_px)) {
+        error = over_limit(w, h, limits);
+        return std::nullopt;
+    }
+    if (r.cinfo.jpeg_color_space == JCS_CMYK || r.cinfo.jpeg_color_space == JCS_YCCK) {
+        error = "unsupported picture (a CMYK JPEG)";
+        return std::nullopt;
+    }
+
+    RgbaImage image;
+    image.width = int(w);
+    image.height = int(h);
+    const std::size_t row_bytes = std::size_t(w) * 4;
+    image.rgba.resize(row_bytes * h);
+    std::vector<JSAMPROW> rows(h);
+    for (std::size_t y = 0; y < h; ++y) rows[y] = image.rgba.data() + y * row_bytes;
+    if (!jpeg_pixels(r, rows.data(), jpeg_budget(bytes.size(), int(w), int(h)))) return failed();
+    return image;
+}
+
+bool starts_with(std::string_view bytes, std::string_view magic) {
+    return bytes.size() >= magic.size() &&
+           std::memcmp(bytes.data(), magic.data(), magic.size()) == 0;
 }
 
 }  // namespace
@@ -181,70 +330,14 @@ std::optional<RgbaImage> decode_picture(std::string_view bytes, PictureSize limi
         error = "picture file too large";
         return std::nullopt;
     }
-    if (!png && !jpeg_tables_fit(bytes)) {
-        error = "corrupt picture (a Huffman table with more than 256 codes)";
-        return std::nullopt;
-    }
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int length = int(bytes.size());
-    const std::string limit = size_text(limits.max_width_px, limits.max_height_px);
-
-    int w = 0, h = 0, channels = 0;
-    bool known = false;
-    {
-        // Reading the header needs little: the file's size and some tables.
-        BudgetScope budget(2 * bytes.size() + (1u << 20));
-        known = stbi_info_from_memory(data, length, &w, &h, &channels) != 0;
-    }
-    if (!known) {
-        long long cw = 0, ch = 0;
-        if (claimed_size(bytes, png, cw, ch) &&
-            (cw > limits.max_width_px || ch > limits.max_height_px)) {
-            error = "picture of " + size_text(cw, ch) + " px is over the " + limit + " limit";
-        } else {
-            // stb's reason is the last format it tried, not this one's: say it plainly.
-            error = png ? "corrupt picture (unreadable PNG header)"
-                        : "corrupt picture (unreadable JPEG header)";
-        }
-        return std::nullopt;
-    }
-    if (w <= 0 || h <= 0 || w > limits.max_width_px || h > limits.max_height_px) {
-        error = "picture of " + size_text(w, h) + " px is over the " + limit + " limit";
-        return std::nullopt;
-    }
-
-    // A decode takes a few copies of the pixels besides the file itself; the most is for an
-    // interlaced 16-bit PNG (inflated rows grown by doubling, 16-bit samples, the result).
-    const std::size_t pixels_bytes = std::size_t(w) * std::size_t(h) * 4;
-    BudgetScope budget(8 * pixels_bytes + 2 * bytes.size() + (4u << 20));
-    int dw = 0, dh = 0;
-    stbi_uc* pixels = stbi_load_from_memory(data, length, &dw, &dh, &channels, 4);
-    if (!pixels) {
-        const char* why = stbi_failure_reason();
-        // stb tries PNG first: for a JPEG that fails without a word, the word left is PNG's.
-        if (!png && why && std::strcmp(why, "bad png sig") == 0) why = nullptr;
-        error = why && std::strcmp(why, "outofmem") == 0
-                    ? "corrupt picture (it needs more memory than its size allows)"
-                    : std::string("corrupt picture (") + (why ? why : "undecodable data") + ")";
-        return std::nullopt;
-    }
-    if (dw != w || dh != h) {  // never expected; the header is what was checked
-        stbi_image_free(pixels);
-        error = "corrupt picture (size changed while decoding)";
-        return std::nullopt;
-    }
-    RgbaImage image;
-    image.width = w;
-    image.height = h;
-    const std::size_t n = std::size_t(w) * std::size_t(h) * 4;
-    image.rgba.resize(n);
-    for (std::size_t i = 0; i < n; i += 4) {
-        const unsigned a = pixels[i + 3];
+    std::optional<RgbaImage> image =
+        png ? decode_png(bytes, limits, error) : decode_jpeg(bytes, limits, error);
+    if (!image) return std::nullopt;
+    for (std::size_t i = 0; i < image->rgba.size(); i += 4) {
+        const unsigned a = image->rgba[i + 3];
         for (std::size_t c = 0; c < 3; ++c)
-            image.rgba[i + c] = std::uint8_t((pixels[i + c] * a + 127) / 255);
-        image.rgba[i + 3] = std::uint8_t(a);
+            image->rgba[i + c] = std::uint8_t((image->rgba[i + c] * a + 127) / 255);
     }
-    stbi_image_free(pixels);
     error.clear();
     return image;
 }

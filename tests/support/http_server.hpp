@@ -39,6 +39,7 @@
 #endif
 #include <httplib.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -98,21 +99,61 @@ inline void put_chunk(std::string& out, std::string_view type, std::string_view 
     put_be32(out, crc32(body));
 }
 
-inline std::string png_start(std::uint32_t w, std::uint32_t h) {
+inline std::string png_start(std::uint32_t w, std::uint32_t h, std::uint8_t bit_depth = 8,
+                             std::uint8_t colour_type = 6, bool interlaced = false) {
     std::string out("\x89PNG\r\n\x1a\n", 8);
     std::string ihdr;
     put_be32(ihdr, w);
     put_be32(ihdr, h);
-    ihdr +=
-        std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter, no interlace
+    ihdr += char(bit_depth);
+    ihdr += char(colour_type);
+    ihdr += std::string("\x00\x00", 2);  // deflate, the standard filters
+    ihdr += char(interlaced ? 1 : 0);    // Adam7 or none
     put_chunk(out, "IHDR", ihdr);
     return out;
+}
+
+// A zlib stream that stores `raw` (no compression: quick to make).
+inline std::string zlib_stored(std::string_view raw) {
+    std::string z("\x78\x01", 2);
+    for (std::size_t at = 0; at == 0 || at < raw.size(); at += 65535) {
+        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+        const bool last = at + n >= raw.size();
+        z += char(last ? 1 : 0);
+        z += char(n & 0xFF);
+        z += char(n >> 8);
+        z += char(~n & 0xFF);
+        z += char((~n >> 8) & 0xFF);
+        z.append(raw.substr(at, n));
+    }
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    put_be32(z, (b << 16) | a);
+    return z;
 }
 
 }  // namespace detail
 
 // A straight-alpha RGBA8 pixel.
 using Rgba8 = std::array<std::uint8_t, 4>;
+
+// A PNG of any colour type (0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA), depth and
+// interlace around `scanlines`: the rows as the format packs them, each after its filter byte, of
+// every interlace pass in turn. `before_idat` are chunks (type, data) for between IHDR and IDAT,
+// such as PLTE and tRNS.
+inline std::string png_encoded(
+    std::uint32_t w, std::uint32_t h, std::uint8_t bit_depth, std::uint8_t colour_type,
+    bool interlaced, std::string_view scanlines,
+    const std::vector<std::pair<std::string, std::string>>& before_idat = {}) {
+    std::string out = detail::png_start(w, h, bit_depth, colour_type, interlaced);
+    for (const auto& [type, data] : before_idat) detail::put_chunk(out, type, data);
+    detail::put_chunk(out, "IDAT", detail::zlib_stored(scanlines));
+    detail::put_chunk(out, "IEND", "");
+    return out;
+}
 
 // A w x h PNG (both at least 1) whose pixel at x from the left, y from the TOP is pixel(x, y)
 // (stored, not compressed: quick to make).
@@ -126,27 +167,7 @@ inline std::string png(int w, int h, const std::function<Rgba8(int x, int y)>& p
             raw.append(reinterpret_cast<const char*>(c.data()), 4);
         }
     }
-    std::string z("\x78\x01", 2);
-    for (std::size_t at = 0; at < raw.size(); at += 65535) {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-        const bool last = at + n >= raw.size();
-        z += char(last ? 1 : 0);
-        z += char(n & 0xFF);
-        z += char(n >> 8);
-        z += char(~n & 0xFF);
-        z += char((~n >> 8) & 0xFF);
-        z.append(raw, at, n);
-    }
-    std::uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    detail::put_be32(z, (b << 16) | a);
-    std::string out = detail::png_start(std::uint32_t(w), std::uint32_t(h));
-    detail::put_chunk(out, "IDAT", z);
-    detail::put_chunk(out, "IEND", "");
-    return out;
+    return png_encoded(std::uint32_t(w), std::uint32_t(h), 8, 6, false, raw);
 }
 
 // A w x h PNG of one colour.

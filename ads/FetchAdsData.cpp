@@ -132,10 +132,14 @@ engine::Routine FetchAdsData::work_room(std::size_t work) {
     while (work_left() < work) co_await engine::next_frame();
 }
 
-bool FetchAdsData::take_catalogue(house_ads::CatalogueRead r) {
+void FetchAdsData::retire_table() {
     house_ads::CatalogueTable old = std::move(ratingDictionary);
     ratingDictionary.clear();
     if (!old.empty() && game_object().active_in_hierarchy()) start_routine(let_go(std::move(old)));
+}
+
+bool FetchAdsData::take_catalogue(house_ads::CatalogueRead r) {
+    retire_table();
     if (!r.ok) {
         engine::log::warn("FetchAdsData: the catalogue cannot be read: ", r.error);
         return false;
@@ -149,6 +153,9 @@ bool FetchAdsData::manipulateXMLString(const std::string& text) {
 }
 
 engine::Routine FetchAdsData::read_text(std::string text, bool& read) {
+    // The table of the catalogue before is let go of while this one is read: the memory it
+    // frees is taken again by the new one as it grows.
+    retire_table();
     house_ads::CatalogueReader reader(std::move(text));
     for (;;) {
         if (const std::size_t left = work_left()) {
@@ -162,10 +169,15 @@ engine::Routine FetchAdsData::read_text(std::string text, bool& read) {
 }
 
 engine::Routine FetchAdsData::let_go(house_ads::CatalogueTable old) {
+    constexpr std::size_t drop = house_ads::CatalogueReader::kDropWork;
     while (!old.empty()) {
-        co_await work_room(house_ads::CatalogueReader::kDropWork);
-        spend(house_ads::CatalogueReader::kDropWork);
-        old.erase(old.begin());
+        // A quarter of a frame's work at most, so that the reading goes on beside it.
+        for (std::size_t share = std::size_t(catalogue_work_per_frame) / 4;
+             share >= drop && work_left() >= drop && !old.empty(); share -= drop) {
+            spend(drop);
+            old.erase(old.begin());
+        }
+        if (!old.empty()) co_await engine::next_frame();
     }
 }
 

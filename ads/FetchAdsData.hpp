@@ -129,7 +129,9 @@ private:
     engine::Routine read_text(std::string text, bool& read);
     // Takes a catalogue just read as ratingDictionary; false (logged) when it was not read.
     bool take_catalogue(house_ads::CatalogueRead r);
-    // Lets go of a table a part a frame (freeing tens of thousands of keys at once costs a frame).
+    // Lets go of ratingDictionary, a part a frame (freeing tens of thousands of keys at once
+    // costs a frame).
+    void retire_table();
     engine::Routine let_go(house_ads::CatalogueTable old);
     // ReadAds again in the next frame (this frame's work is spent).
     engine::Routine read_ads_later();

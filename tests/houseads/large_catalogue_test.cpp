@@ -193,6 +193,15 @@ TEST_F(LargeCatalogues, PicturesRefusedAtOnceAreGoneThroughWithoutEndlessCalls) 
     // The banner tries the next game's picture each frame, summing up what it held back.
     run_for(0.5);
     EXPECT_FALSE(CP_AdsManager::BannerShowed);
+    // Asked for an interstitial, the manager walks the list kTurnsPerFrame games a frame (each
+    // turn asks whether the game is installed) and finds none to show.
+    manager()->ShowInterstitial();
+    EXPECT_EQ(CP_AdsManager::linkNumber, CP_AdsManager::kTurnsPerFrame);
+    ASSERT_TRUE(pump_until([&] { return logs.contains("more interstitial games without"); }));
+    EXPECT_TRUE(logs.contains("CP_AdsManager: \u2026 and " +
+                              RepeatedWarnings::with_thousands(kGames + 1 - 3) +
+                              " more interstitial games without a picture"));
+    EXPECT_FALSE(CP_AdsManager::LoadedInst);
     EXPECT_LE(logs.lines().size(), 40u);
     EXPECT_EQ(logs.count(LogLevel::Error), 0);
 }

@@ -84,8 +84,9 @@ public:
     // The time limit of each catalogue and picture download, wall-clock seconds.
     double download_timeout_s = 10;
     // The reading's work a frame may do, in entries of house_ads::CatalogueReader (a game looked
-    // at counts kGameWork, a key looked up kLookupWork). At the default a frame spends about a
-    // millisecond on a large catalogue; a catalogue of a few dozen games is read in one frame.
+    // at counts kGameWork, a key looked up kLookupWork). At the default a frame spends a
+    // millisecond or two on a large catalogue (a catalogue of 13,000 games takes some hundred and
+    // fifty frames); one of a few dozen games is read in one frame.
     static constexpr int kWorkPerFrame = 16000;
     int catalogue_work_per_frame = kWorkPerFrame;
     // A game of a catalogue looked at: its keys looked up and the installed-package query (which

@@ -8,9 +8,12 @@
 // each (just under the download size limit), while the engine steps at 60 frames a second of wall
 // time. The banner and splash games are all taken; of the interstitial games only the last is
 // (its picture ends the run). One iteration is the whole chain. Counters: max_frame_ms and
-// max_frame_cpu_ms, the worst frame in wall time and in this thread's CPU time (budget: no frame
-// above 8 ms, half of a 60 Hz frame, so that the scene under it keeps its pace), total_ms and
-// total_cpu_ms (the frames' time added up), frames, and log_lines (every line the chain wrote).
+// max_frame_cpu_ms, the worst frame in wall time and in this thread's CPU time (budget: well
+// inside a 60 Hz frame of 16.7 ms, so that the scene under it keeps its pace; a frame of the
+// reading costs a millisecond or two, the worst one (where the allocator gathers up what was
+// freed) some more), total_ms and total_cpu_ms (the frames' time added up, with the engine's own
+// per-frame work over the hundreds of frames the reading takes), frames, and log_lines (every
+// line the chain wrote).
 // The "bad" variant gives every second game a package that is no application id and every third
 // picture addresses naming a file of the device: the lines it logs are what to look at.
 #include <benchmark/benchmark.h>

@@ -166,42 +166,63 @@ void CP_AdsManager::ShowInterstitial() {
 }
 
 void CP_AdsManager::RequestInterstitial() {
+    request_interstitial(0);
+}
+
+void CP_AdsManager::request_interstitial(int skipped) {
     // Each turn drops an installed game or skips one whose picture failed or whose colour cannot
     // be read (its panel would show no picture on a colour left from before), so a whole round
-    // of turns without a game to show means there is nothing to show.
-    int skipped = 0;
-    while (true) {
-        if (totalInterstitialLinks < 1) return;
+    // of turns without a game to show means there is nothing to show. A turn asks the system whether the
+    // game is installed, so a long list is walked kTurnsPerFrame turns a frame.
+    for (int turns = 0;; ++turns) {
+        if (totalInterstitialLinks < 1) break;
         if (linkNumber >= totalInterstitialLinks) {
             if (stored_settings().get_string("Repeat") == "true") {
                 linkNumber = 0;
             } else {
                 totalInterstitialLinks = 0;
-                return;
+                break;
             }
         }
         // The game's picture is still on its way (the catalogue is being read).
         if (!within(linkNumber, interstitalLinks.size()) ||
             !within(linkNumber, interstitialPackages.size()))
+            break;
+        if (turns == kTurnsPerFrame) {
+            start_routine(request_interstitial_later(skipped));
             return;
-        if (IsAppInstalled(interstitialPackages[std::size_t(linkNumber)])) {
+        }
+        const std::string& package = interstitialPackages[std::size_t(linkNumber)];
+        if (IsAppInstalled(package, query_warnings_, "interstitial")) {
             UpdateIntList(linkNumber);
             return;
         }
         LoadingInterstitial();
-        const std::string& package = interstitialPackages[std::size_t(linkNumber)];
         if (!LoadedInst) {
-            log_diagnostic("CP_AdsManager: '", package, "' has no picture; the next game is tried");
+            warnings_.warn("interstitial games without a picture", "CP_AdsManager: '", package,
+                           "' has no picture; the next game is tried");
         } else {
             std::string why;
-            if (interstitial_colour(linkNumber, &why)) return;
+            if (interstitial_colour(linkNumber, &why)) break;
             LoadedInst = {};
-            log_diagnostic("CP_AdsManager: '", package, "' has a colour that cannot be read (", why,
+            warnings_.warn("interstitial games whose colour cannot be read", "CP_AdsManager: '",
+                           package, "' has a colour that cannot be read (", why,
                            "); the next game is tried");
         }
-        if (++skipped > int(interstitalLinks.size())) return;
+        if (++skipped > int(interstitalLinks.size())) break;
         ++linkNumber;
     }
+    summarise_warnings();
+}
+
+engine::Routine CP_AdsManager::request_interstitial_later(int skipped) {
+    co_await engine::next_frame();
+    request_interstitial(skipped);
+}
+
+void CP_AdsManager::summarise_warnings() {
+    warnings_.summarise();
+    query_warnings_.summarise();
 }
 
 void CP_AdsManager::LoadingInterstitial() {
@@ -329,7 +350,7 @@ void CP_AdsManager::RequestBanner() {
                           " games, not ", totalBannerLinks, "; no banner");
         return;
     }
-    if (IsAppInstalled(bannerPackages[std::size_t(bannerlinkNumber)]))
+    if (IsAppInstalled(bannerPackages[std::size_t(bannerlinkNumber)], query_warnings_, "banner"))
         UpdateBannerList(bannerlinkNumber);
     else
         start_routine(bannerImageLoading(bannerLinks[std::size_t(bannerlinkNumber)]));
@@ -339,15 +360,25 @@ engine::Routine CP_AdsManager::bannerImageLoading(std::string address) {
     banner_loading_ = true;
     engine::PictureResult result;
     co_await engine::fetch_picture(address, result);
-    banner_loading_ = false;
     if (!result.ok || !result.picture) {
         // A banner that did not come is no banner: nothing goes up in its place.
-        log_diagnostic("CP_AdsManager: no banner from ", address, ": ", result.error);
-        if (!shown_banner_ && !banner_hidden_ && ++banner_failures_ < totalBannerLinks)
-            RequestBanner();
+        warnings_.warn("banner games whose picture could not be downloaded",
+                       "CP_AdsManager: no banner from ", address, ": ", result.error);
+        if (!shown_banner_ && !banner_hidden_ && ++banner_failures_ < totalBannerLinks) {
+            // The next game's from the next frame on: a picture refused at once would otherwise
+            // ask for the next one within this call, a call deeper for every game of the list.
+            co_await engine::next_frame();
+            banner_loading_ = false;
+            if (!shown_banner_ && !banner_hidden_) RequestBanner();
+        } else {
+            banner_loading_ = false;
+            summarise_warnings();
+        }
         co_return;
     }
+    banner_loading_ = false;
     banner_failures_ = 0;
+    summarise_warnings();
     // A banner fetched earlier and never shown is not needed any more.
     if (LoadedBanner != shown_banner_) release_picture(LoadedBanner);
     LoadedBanner = result.picture;
@@ -488,6 +519,19 @@ void CP_AdsManager::rate_game() {
 }
 
 // ---- the device ----
+
+bool CP_AdsManager::IsAppInstalled(std::string_view package, RepeatedWarnings& warnings,
+                                   std::string_view form) {
+    if (!engine::os::is_reverse_dns_id(package)) {
+        // The line the query writes for it, counted here instead.
+        std::string id;
+        for (char c : package.substr(0, 80)) id += (c >= 0x20 && c < 0x7f) ? c : '?';
+        warnings.warn(std::string(form) + " games with a package that is no application id",
+                      "exception '", id, "' is not an application id");
+        return false;
+    }
+    return IsAppInstalled(package);
+}
 
 bool CP_AdsManager::IsAppInstalled(std::string_view package) {
     // The query logs its own failures ("exception ..."); they answer "not installed".

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/repeated_warnings.hpp"
 #include "platform/core/asset_ref.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/log.hpp"
@@ -137,6 +138,14 @@ public:
 
     // Whether the package is installed on this device (false, logged, when the query fails).
     static bool IsAppInstalled(std::string_view package);
+    // The same for a game of a list or a catalogue that may hold thousands: a package that is no
+    // application id (the query fails on it) has its line go through `warnings`, counted as one
+    // of the `form`'s games ("banner", "splash", "interstitial").
+    static bool IsAppInstalled(std::string_view package, RepeatedWarnings& warnings,
+                               std::string_view form);
+    // Turns of RequestInterstitial in one frame; a longer walk through the list goes on in the
+    // next frame.
+    static constexpr int kTurnsPerFrame = 64;
 
     // A diagnostic line of the house-ad managers: written (info) only while
     // AppControllerAds::PutOffLogs is false, else kept at debug level (dropped unless CAKE_LOG
@@ -148,6 +157,8 @@ public:
         else
             engine::log::info(pieces...);
     }
+    // log_diagnostic of one line, as a RepeatedWarnings writer.
+    static void write_diagnostic(const std::string& line) { log_diagnostic(line); }
 
     void awake() override;
     void update() override;
@@ -163,6 +174,11 @@ private:
     void set_every_volume(float volume);
     void resume_banner();
     void schedule_banner_tick();
+    // RequestInterstitial's walk, `skipped` turns into its round.
+    void request_interstitial(int skipped);
+    engine::Routine request_interstitial_later(int skipped);
+    // Writes the summaries of the warnings held back.
+    void summarise_warnings();
 
     bool banner_loading_ = false;   // a banner picture download is running
     bool banner_hidden_ = false;    // HideBanner ran: nothing goes up until the banner resumes
@@ -171,4 +187,7 @@ private:
     std::uint64_t seen_scene_loads_ = 0;
     bool seen_first_scene_ = false;
     int rate_us_visits_ = 0;
+    // Repeated diagnostics (pictures that failed, one a game) and query failures.
+    RepeatedWarnings warnings_{"CP_AdsManager", &CP_AdsManager::write_diagnostic};
+    RepeatedWarnings query_warnings_{"CP_AdsManager"};
 };

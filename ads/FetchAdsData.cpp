@@ -14,6 +14,7 @@
 #include "platform/render/renderer.hpp"
 #include "platform/services/http.hpp"
 #include "platform/services/os.hpp"
+#include "platform/services/packages.hpp"
 #include "shell/build_settings.hpp"
 #include "shell/scene_flow.hpp"
 
@@ -120,15 +121,73 @@ void FetchAdsData::awake() {
 
 // ---- reading ----
 
-bool FetchAdsData::manipulateXMLString(const std::string& text) {
-    house_ads::CatalogueRead r = house_ads::read_catalogue(text);
+std::size_t FetchAdsData::work_left() {
+    const std::uint64_t frame = engine::Engine::current().time().frame;
+    if (frame != work_frame_) {
+        work_frame_ = frame;
+        // A frame can always look at one game, whatever the setting says.
+        work_left_ = std::size_t(std::max({catalogue_work_per_frame, kGameWork, kLookupWork}));
+    }
+    return work_left_;
+}
+
+void FetchAdsData::spend(std::size_t work) {
+    work_left();
+    work_left_ -= std::min(work, work_left_);
+    work_done_ += static_cast<long long>(work);
+}
+
+engine::Routine FetchAdsData::work_room(std::size_t work) {
+    while (work_left() < work) co_await engine::next_frame();
+}
+
+void FetchAdsData::retire_table() {
+    house_ads::CatalogueTable old = std::move(ratingDictionary);
+    ratingDictionary.clear();
+    if (!old.empty() && game_object().active_in_hierarchy()) start_routine(let_go(std::move(old)));
+}
+
+bool FetchAdsData::take_catalogue(house_ads::CatalogueRead r) {
+    retire_table();
     if (!r.ok) {
-        ratingDictionary.clear();
         engine::log::warn("FetchAdsData: the catalogue cannot be read: ", r.error);
         return false;
     }
     ratingDictionary = std::move(r.table);
     return true;
+}
+
+bool FetchAdsData::manipulateXMLString(const std::string& text) {
+    return take_catalogue(house_ads::read_catalogue(text));
+}
+
+engine::Routine FetchAdsData::read_text(std::string text, bool& read) {
+    // The table of the catalogue before is let go of while this one is read: the memory it
+    // frees is taken again by the new one as it grows.
+    retire_table();
+    house_ads::CatalogueReader reader(std::move(text));
+    for (;;) {
+        if (const std::size_t left = work_left()) {
+            const bool done = reader.step(left);
+            spend(reader.last_step_work());
+            if (done) break;
+        }
+        co_await engine::next_frame();
+    }
+    read = take_catalogue(reader.take());
+}
+
+engine::Routine FetchAdsData::let_go(house_ads::CatalogueTable old) {
+    constexpr std::size_t drop = house_ads::CatalogueReader::kDropWork;
+    while (!old.empty()) {
+        // A quarter of a frame's work at most, so that the reading goes on beside it.
+        for (std::size_t share = std::size_t(catalogue_work_per_frame) / 4;
+             share >= drop && work_left() >= drop && !old.empty(); share -= drop) {
+            spend(drop);
+            old.erase(old.begin());
+        }
+        if (!old.empty()) co_await engine::next_frame();
+    }
 }
 
 const std::string* FetchAdsData::game_value(const std::string& key, int i) const {
@@ -141,12 +200,20 @@ const std::string& FetchAdsData::oriented(const std::string& portrait_key,
     return engine::os::screen_info().portrait() ? portrait_key : landscape_key;
 }
 
-std::string FetchAdsData::resolve(std::string_view address, std::string_view what) const {
+std::string FetchAdsData::resolve(std::string_view address, std::string_view what,
+                                  RepeatedWarnings* repeated) const {
     if (is_file_address(address)) {
         if (!from_file_) {
-            engine::log::warn("FetchAdsData: the ", what, " address '", shown(address),
-                              "' names a file of this device but came from the network; "
-                              "it is not read");
+            const std::string line = engine::log::concat(
+                "FetchAdsData: the ", what, " address '", shown(address),
+                "' names a file of this device but came from the network; it is not read");
+            if (repeated)
+                // what is "<form> picture": the kind counts that form's games.
+                repeated->warn(std::string(what.substr(0, what.rfind(' '))) +
+                                   " games with a picture address naming a file of this device",
+                               line);
+            else
+                engine::log::warn(line);
             return {};
         }
         return shell::BuildSettings::with_pack(std::string(address), pack_folder());
@@ -159,41 +226,51 @@ void FetchAdsData::stop_chain(std::string_view why) {
     splash_list_final_ = true;
 }
 
-bool FetchAdsData::read_form(const std::string& count_key, const std::string& portrait_key,
-                             const std::string& landscape_key, std::vector<std::string>& packages,
-                             std::vector<std::string>& links, int& total, const char* form) {
-    const std::string count = stored_settings().get_string(count_key);
+engine::Routine FetchAdsData::read_form(FormCatalogue c, bool& goes_on) {
+    goes_on = false;
+    const std::string count = stored_settings().get_string(c.count_setting);
     const std::optional<int> n = house_ads::whole_number(count);
     if (!n) {
-        stop_chain(std::string("the ") + form + " game count '" + shown(count) +
+        stop_chain(std::string("the ") + c.form + " game count '" + shown(count) +
                    "' is not a whole number");
-        return false;
+        co_return;
     }
-    total = *n;
     const std::string own(category_name(GameCategoriesList));
-    const std::string& picture_key = oriented(portrait_key, landscape_key);
+    const std::string& picture_key = oriented(c.portrait_key, c.landscape_key);
+    RepeatedWarnings warnings("FetchAdsData");
+    // The games go into lists of their own and into the shared lists in one go at the end, as
+    // if the catalogue had been read in one frame.
+    std::vector<std::string> packages, links;
+    bool broke_off = false;
     // A game needs keys of its own, so no more games than keys can be in the catalogue.
     const int games = std::min(*n, int(ratingDictionary.size()));
     for (int i = 0; i < games; ++i) {
+        co_await work_room(kGameWork);
+        spend(kGameWork);
         const std::string* game = game_value("Game", i);
         const std::string* category = game_value(Category, i);
         if (!game || !category) continue;
-        if (CP_AdsManager::IsAppInstalled(*game)) continue;
+        if (CP_AdsManager::IsAppInstalled(*game, warnings, c.form)) continue;
         if (*category != own) continue;
         const std::string* picture = game_value(picture_key, i);
         if (!picture) {
-            total = int(links.size());
-            stop_chain(std::string("the ") + form + " catalogue has no \"" + picture_key +
+            stop_chain(std::string("the ") + c.form + " catalogue has no \"" + picture_key +
                        std::to_string(i) + "\" for '" + shown(*game) + "'");
-            return false;
+            broke_off = true;
+            break;
         }
-        std::string address = resolve(*picture, std::string(form) + " picture");
+        std::string address = resolve(*picture, std::string(c.form) + " picture", &warnings);
         if (address.empty()) continue;
         packages.push_back(*game);
         links.push_back(std::move(address));
     }
-    total = int(links.size());
-    return true;
+    c.packages.insert(c.packages.end(), std::make_move_iterator(packages.begin()),
+                      std::make_move_iterator(packages.end()));
+    c.links.insert(c.links.end(), std::make_move_iterator(links.begin()),
+                   std::make_move_iterator(links.end()));
+    c.total = int(c.links.size());
+    warnings.summarise();
+    goes_on = !broke_off;
 }
 
 // ---- the chain ----
@@ -221,7 +298,9 @@ engine::Routine FetchAdsData::portLandCheck(std::string address) {
         stop_chain("");
         co_return;
     }
-    if (!manipulateXMLString(r.body)) {
+    bool read = false;
+    co_await read_text(std::move(r.body), read);
+    if (!read) {
         stop_chain("the main catalogue is unread");
         co_return;
     }
@@ -249,15 +328,16 @@ engine::Routine FetchAdsData::read_form_catalogue(std::string address, FormCatal
                           "': ", r.error);
         co_return;
     }
-    if (!manipulateXMLString(r.body)) {
+    bool read = false;
+    co_await read_text(std::move(r.body), read);
+    if (!read) {
         stop_chain(std::string("the ") + c.form + " catalogue is unread");
         chain_goes_on = false;
         co_return;
     }
     store_if_present(NumberOfGames, c.count_setting);
     store_if_present(c.refresh_key, c.refresh_key);
-    chain_goes_on = read_form(c.count_setting, c.portrait_key, c.landscape_key, c.packages, c.links,
-                              c.total, c.form);
+    co_await read_form(c, chain_goes_on);
 }
 
 engine::Routine FetchAdsData::GetBannerUrl(std::string address) {
@@ -295,33 +375,45 @@ engine::Routine FetchAdsData::GetInterstitialUrl(std::string address) {
         engine::log::warn("Interstitial ERROR:", r.error, " ", shown(address));
         co_return;
     }
-    if (!manipulateXMLString(r.body)) {
+    bool read = false;
+    co_await read_text(std::move(r.body), read);
+    if (!read) {
         stop_chain("the interstitial catalogue is unread");
         co_return;
     }
+    // Every game below the count needs its category (the first one missing ends this loop long
+    // before a hostile count could matter: the catalogue has only so many keys). It is looked
+    // up first, over as many frames as it takes, so that the settings below are still written
+    // together in one frame.
+    auto count = ratingDictionary.find(NumberOfGames);
+    const std::optional<int> n =
+        count == ratingDictionary.end() ? std::nullopt : house_ads::whole_number(count->second);
+    int without_category = -1;
+    for (int i = 0; n && i < *n; ++i) {
+        co_await work_room(kLookupWork);
+        spend(kLookupWork);
+        if (!game_value(Category, i)) {
+            without_category = i;
+            break;
+        }
+    }
+
     engine::Settings& s = stored_settings();
     if (auto it = ratingDictionary.find(IntCrossPromoFirst); it != ratingDictionary.end())
         s.set_string(CPF, it->second);
     else
         engine::log::info("Interstitial No Key");
     store_if_present(Repeat, Repeat);
-
-    auto count = ratingDictionary.find(NumberOfGames);
-    const std::optional<int> n =
-        count == ratingDictionary.end() ? std::nullopt : house_ads::whole_number(count->second);
     if (!n) {
         stop_chain("the interstitial catalogue has no whole \"" + NumberOfGames + "\"");
         co_return;
     }
-    // Every game below the count needs its category (the first one missing ends this loop long
-    // before a hostile count could matter: the catalogue has only so many keys).
-    for (int i = 0; i < *n; ++i)
-        if (!game_value(Category, i)) {
-            stop_chain("the interstitial catalogue has no \"" + Category + std::to_string(i) +
-                       "\"; no interstitial game is read");
-            co_return;
-        }
-    s.set_string(NOIG, count->second);
+    if (without_category >= 0) {
+        stop_chain("the interstitial catalogue has no \"" + Category +
+                   std::to_string(without_category) + "\"; no interstitial game is read");
+        co_return;
+    }
+    s.set_string(NOIG, ratingDictionary.find(NumberOfGames)->second);
 
     myLocalCounter = 0;
     CP_AdsManager::totalInterstitialLinks = house_ads::whole_number(s.get_string(NOIG)).value_or(0);
@@ -329,18 +421,41 @@ engine::Routine FetchAdsData::GetInterstitialUrl(std::string address) {
     ReadAds();
 }
 
+void FetchAdsData::end_interstitial_reading() {
+    CP_AdsManager::totalInterstitialLinks = int(CP_AdsManager::interstitalLinks.size());
+    interstitial_warnings_.summarise();
+}
+
 void FetchAdsData::ReadAds() {
+    if (reading_ads_) {
+        // From a GetImage that ended at once, inside the loop below: it reads on.
+        read_on_ = true;
+        return;
+    }
+    reading_ads_ = true;
     const std::string own(category_name(GameCategoriesList));
-    auto finish = [] {
-        CP_AdsManager::totalInterstitialLinks = int(CP_AdsManager::interstitalLinks.size());
-    };
-    for (;; ++myLocalCounter) {
+    for (;;) {
         const int i = myLocalCounter;
-        if (i >= games_to_read_) return finish();
+        if (i >= games_to_read_) {
+            end_interstitial_reading();
+            break;
+        }
+        if (work_left() < std::size_t(kGameWork)) {
+            start_routine(read_ads_later());
+            break;
+        }
+        spend(kGameWork);
         const std::string* game = game_value("Game", i);
         const std::string* category = game_value(Category, i);
-        if (!game || !category) return finish();
-        if (CP_AdsManager::IsAppInstalled(*game) || *category != own) continue;
+        if (!game || !category) {
+            end_interstitial_reading();
+            break;
+        }
+        if (CP_AdsManager::IsAppInstalled(*game, interstitial_warnings_, "interstitial") ||
+            *category != own) {
+            ++myLocalCounter;
+            continue;
+        }
         // Everything the game needs is checked before anything goes into the lists, so the three
         // lists stay aligned whatever the catalogue lacks.
         const std::string& picture_key = oriented(PortIntImage, landIntImage);
@@ -349,33 +464,46 @@ void FetchAdsData::ReadAds() {
         if (!colour || !picture) {
             stop_chain("the interstitial catalogue has no \"" + (colour ? picture_key : BgColor) +
                        std::to_string(i) + "\" for '" + shown(*game) + "'");
-            return finish();
+            end_interstitial_reading();
+            break;
         }
         CP_AdsManager::interstitialPackages.push_back(*game);
         CP_AdsManager::bgColorsList.push_back(*colour);
+        read_on_ = false;
         start_routine(GetImage(*picture));
-        return;
+        // The picture is on its way, and GetImage reads on when it has come; one that failed at
+        // once (a refused address) asked to read on here instead of a call deeper.
+        if (!read_on_) break;
     }
+    reading_ads_ = false;
+}
+
+engine::Routine FetchAdsData::read_ads_later() {
+    co_await engine::next_frame();
+    ReadAds();
 }
 
 engine::Routine FetchAdsData::GetImage(std::string address) {
     engine::PictureResult p;
-    co_await engine::fetch_picture(resolve(address, "interstitial picture"), p, picture_limits());
+    co_await engine::fetch_picture(
+        resolve(address, "interstitial picture", &interstitial_warnings_), p, picture_limits());
     if (!p.ok)
-        engine::log::warn("FetchAdsData: no interstitial picture from '", shown(address),
-                          "': ", p.error, "; that game is skipped");
+        interstitial_warnings_.warn(
+            "interstitial games with a picture that could not be downloaded",
+            "FetchAdsData: no interstitial picture from '", shown(address), "': ", p.error,
+            "; that game is skipped");
     // A failed picture keeps its place empty, so the lists stay aligned; showing skips it.
     std::vector<engine::Picture>& pictures = CP_AdsManager::interstitalLinks;
     pictures.push_back(p.ok ? p.picture : engine::Picture{});
-    const auto usable =
-        std::count_if(pictures.begin(), pictures.end(), [](engine::Picture x) { return bool(x); });
-    if (p.ok && usable == 1)
+    // (Counted only when a picture came: thousands can fail in a frame, and none came with them.)
+    if (p.ok && std::count_if(pictures.begin(), pictures.end(),
+                              [](engine::Picture x) { return bool(x); }) == 1)
         if (CP_AdsManager* manager = CP_AdsManager::cp.get()) manager->RequestInterstitial();
     ++myLocalCounter;
     if (myLocalCounter < games_to_read_)
         ReadAds();
     else
-        CP_AdsManager::totalInterstitialLinks = int(pictures.size());
+        end_interstitial_reading();
 }
 
 void FetchAdsData::describe(engine::Schema<FetchAdsData>& s) {
@@ -403,6 +531,7 @@ void FetchAdsData::describe(engine::Schema<FetchAdsData>& s) {
     s.field("SplashLinks", &FetchAdsData::SplashLinks);
     s.field("myLocalCounter", &FetchAdsData::myLocalCounter);
     s.field("download_timeout_s", &FetchAdsData::download_timeout_s);
+    s.field("catalogue_work_per_frame", &FetchAdsData::catalogue_work_per_frame);
     s.method("ReadAds", &FetchAdsData::ReadAds);
     s.method("GetImage", &FetchAdsData::GetImage);
     s.method("portLandCheck", &FetchAdsData::portLandCheck);

@@ -18,11 +18,19 @@
 // object before it touches the lists, the stored settings or the network, so the catalogue is
 // read once per run. Only once the first reader is gone (its object destroyed) does a new one
 // start the chain again.
+//
+// A large catalogue is read over as many frames as it needs, `catalogue_work_per_frame` entries
+// a frame (see house_ads::CatalogueReader), so that no frame pays for all of it. It ends as it
+// would have if read at once: a catalogue's stored settings are written together, in one frame,
+// once its text has been read whole (one broken half-way writes none), and its games go into
+// their lists in one frame too. Warnings that a catalogue repeats for many games are written for
+// the first few games and then summed up in one line (RepeatedWarnings).
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "ads/readers/catalogue_reader.hpp"
+#include "ads/repeated_warnings.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/routine.hpp"
 #include "platform/services/http.hpp"
@@ -80,6 +88,21 @@ public:
     int myLocalCounter = 0;
     // The time limit of each catalogue and picture download, wall-clock seconds.
     double download_timeout_s = 10;
+    // The reading's work a frame may do, in entries of house_ads::CatalogueReader (a game looked
+    // at counts kGameWork, a key looked up kLookupWork). At the default a frame spends a
+    // millisecond or two on a large catalogue (a catalogue of 13,000 games takes some hundred and
+    // fifty frames); one of a few dozen games is read in one frame.
+    static constexpr int kWorkPerFrame = 16000;
+    int catalogue_work_per_frame = kWorkPerFrame;
+    // A game of a catalogue looked at: its keys looked up and the installed-package query (which
+    // asks the file system), in entries.
+    static constexpr int kGameWork = 160;
+    // One key looked up in the catalogue's table, in entries.
+    static constexpr int kLookupWork = 6;
+
+    // The reading work done since this component was created, in entries: what a frame did is
+    // the difference over the frame.
+    long long catalogue_work_done() const { return work_done_; }
 
     // Reads a catalogue text into ratingDictionary; false (logged) when it breaks the rules.
     bool manipulateXMLString(const std::string& text);
@@ -105,12 +128,32 @@ public:
     static void describe(engine::Schema<FetchAdsData>& s);
 
 private:
+    // The reading work this frame still allows; each frame starts with catalogue_work_per_frame.
+    std::size_t work_left();
+    void spend(std::size_t work);
+    // Waits for the frame whose budget has room for `work`.
+    engine::Routine work_room(std::size_t work);
+    // Reads a catalogue text into ratingDictionary over as many frames as it needs; `read` is
+    // false (logged) when it breaks the rules.
+    engine::Routine read_text(std::string text, bool& read);
+    // Takes a catalogue just read as ratingDictionary; false (logged) when it was not read.
+    bool take_catalogue(house_ads::CatalogueRead r);
+    // Lets go of ratingDictionary, a part a frame (freeing tens of thousands of keys at once
+    // costs a frame).
+    void retire_table();
+    engine::Routine let_go(house_ads::CatalogueTable old);
+    // ReadAds again in the next frame (this frame's work is spent).
+    engine::Routine read_ads_later();
+    // Where the interstitial reading ends: the count follows the list.
+    void end_interstitial_reading();
     engine::HttpLimits text_limits() const;
     engine::PictureLimits picture_limits() const;
     // Where the chain ends early: the reason is logged, the splash list is final.
     void stop_chain(std::string_view why);
-    // The address ready to download, or "" (logged) when it may not be fetched here.
-    std::string resolve(std::string_view address, std::string_view what) const;
+    // The address ready to download, or "" (logged, through `repeated` when given) when it may
+    // not be fetched here.
+    std::string resolve(std::string_view address, std::string_view what,
+                        RepeatedWarnings* repeated = nullptr) const;
     // The picture address key of the screen's orientation.
     const std::string& oriented(const std::string& portrait_key,
                                 const std::string& landscape_key) const;
@@ -132,19 +175,24 @@ private:
     engine::Routine read_form_catalogue(std::string address, FormCatalogue c, bool& chain_goes_on);
     // Copies the catalogue's value under `key`, when it has one, to the stored string `setting`.
     void store_if_present(const std::string& key, const std::string& setting);
-    // Fills packages / links from the banner or splash catalogue just read; false when it broke
-    // off (the chain stops).
-    bool read_form(const std::string& count_key, const std::string& portrait_key,
-                   const std::string& landscape_key, std::vector<std::string>& packages,
-                   std::vector<std::string>& links, int& total, const char* form);
+    // Fills the lists of `c` from the banner or splash catalogue just read; `goes_on` is false
+    // when it broke off (the chain stops).
+    engine::Routine read_form(FormCatalogue c, bool& goes_on);
 
     // Whether the catalogue being read came from a file: address (its addresses may be file:).
     bool from_file_ = false;
     bool main_from_file_ = false;
     // Interstitial games in the catalogue: where ReadAds stops.
     int games_to_read_ = 0;
-    // The interstitial pictures that arrived.
-    int pictures_arrived_ = 0;
+    // The frame whose reading budget work_left_ is, and what is left of it.
+    std::uint64_t work_frame_ = ~std::uint64_t{0};
+    std::size_t work_left_ = 0;
+    long long work_done_ = 0;
+    // ReadAds is running (a picture that fails at once reads on through it, not deeper).
+    bool reading_ads_ = false;
+    bool read_on_ = false;
+    // The interstitial reading's repeated warnings, summed up when it ends.
+    RepeatedWarnings interstitial_warnings_{"FetchAdsData"};
 
     static bool splash_list_final_;
 };

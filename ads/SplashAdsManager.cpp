@@ -126,7 +126,8 @@ void SplashAdsManager::RequestSplash() {
                           " games, not ", totalSplashLinks, "; no splash");
         return;
     }
-    if (IsAppInstalled(splashPackages[std::size_t(SplashlinkNumber)]))
+    if (CP_AdsManager::IsAppInstalled(splashPackages[std::size_t(SplashlinkNumber)],
+                                      query_warnings_, "splash"))
         UpdateSplashList(SplashlinkNumber);
     else
         start_routine(SplashImageLoading(splashLinks[std::size_t(SplashlinkNumber)]));
@@ -136,15 +137,25 @@ engine::Routine SplashAdsManager::SplashImageLoading(std::string address) {
     loading_ = true;
     engine::PictureResult result;
     co_await engine::fetch_picture(address, result);
-    loading_ = false;
     if (!result.ok || !result.picture) {
         // A splash that did not come is no splash: nothing goes up in its place.
-        CP_AdsManager::log_diagnostic("SplashAdsManager: no splash from ", address, ": ",
-                                      result.error);
-        if (!shown_ && ++failures_ < totalSplashLinks) RequestSplash();
+        warnings_.warn("splash games whose picture could not be downloaded",
+                       "SplashAdsManager: no splash from ", address, ": ", result.error);
+        if (!shown_ && ++failures_ < totalSplashLinks) {
+            // The next game's from the next frame on: a picture refused at once would otherwise
+            // ask for the next one within this call, a call deeper for every game of the list.
+            co_await engine::next_frame();
+            loading_ = false;
+            if (!shown_) RequestSplash();
+        } else {
+            loading_ = false;
+            summarise_warnings();
+        }
         co_return;
     }
+    loading_ = false;
     failures_ = 0;
+    summarise_warnings();
     if (LoadedSplash != shown_) release_picture(LoadedSplash);
     LoadedSplash = result.picture;
     if (SplashFirstTime == 0) SplashFirstTime = 1;
@@ -191,6 +202,15 @@ void SplashAdsManager::HideSplash() {
     SplashShowed = false;
     cancel_invoke("ShowSplash");
     set_splash_visible(false);
+}
+
+void SplashAdsManager::write_diagnostic(const std::string& line) {
+    CP_AdsManager::log_diagnostic(line);
+}
+
+void SplashAdsManager::summarise_warnings() {
+    warnings_.summarise();
+    query_warnings_.summarise();
 }
 
 bool SplashAdsManager::IsAppInstalled(std::string_view package) {

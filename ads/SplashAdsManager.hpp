@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/repeated_warnings.hpp"
 #include "platform/core/asset_ref.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/routine.hpp"
@@ -79,7 +80,12 @@ private:
     engine::Image* splash_image() const;
     void set_splash_visible(bool on);
 
-    bool loading_ = false;   // a splash picture download is running
-    int failures_ = 0;       // downloads failed in a row while nothing was on show
+    bool loading_ = false;  // a splash picture download is running
+    int failures_ = 0;      // downloads failed in a row while nothing was on show
+    // Repeated diagnostics (pictures that failed, one a game) and query failures.
+    static void write_diagnostic(const std::string& line);  // CP_AdsManager::log_diagnostic
+    RepeatedWarnings warnings_{"SplashAdsManager", &SplashAdsManager::write_diagnostic};
+    RepeatedWarnings query_warnings_{"SplashAdsManager"};
+    void summarise_warnings();
     engine::Picture shown_;  // the runtime picture on this scene's SplashObject
 };

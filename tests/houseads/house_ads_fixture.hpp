@@ -30,6 +30,7 @@
 #include "platform/ui/image.hpp"
 #include "shell/AppControllerAds.hpp"
 #include "shell/build_settings.hpp"
+#include "tests/support/catalogue_text.hpp"
 #include "tests/support/http_server.hpp"
 
 namespace houseads_test {
@@ -37,38 +38,7 @@ namespace houseads_test {
 using namespace engine;
 namespace fs = std::filesystem;
 
-// One catalogue: keys and values in order, written as an XML property list.
-struct Catalogue {
-    struct Pair {
-        std::string key, value;
-        bool integer = false;
-    };
-    std::vector<Pair> pairs;
-
-    Catalogue& add(std::string key, std::string value, bool integer = false) {
-        pairs.push_back({std::move(key), std::move(value), integer});
-        return *this;
-    }
-    // Takes a key out (every pair with it).
-    Catalogue& drop(const std::string& key) {
-        std::erase_if(pairs, [&](const Pair& p) { return p.key == key; });
-        return *this;
-    }
-    Catalogue& set(const std::string& key, std::string value) {
-        for (Pair& p : pairs)
-            if (p.key == key) p.value = value;
-        return *this;
-    }
-    std::string text() const {
-        std::string t =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
-        for (const Pair& p : pairs) {
-            const char* kind = p.integer ? "integer" : "string";
-            t += "\t<key>" + p.key + "</key>\n\t<" + kind + ">" + p.value + "</" + kind + ">\n";
-        }
-        return t + "</dict>\n</plist>\n";
-    }
-};
+using catalogue_text::Catalogue;
 
 // An advertised game of the served catalogues.
 struct Game {

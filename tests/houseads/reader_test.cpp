@@ -4,9 +4,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ads/readers/catalogue_reader.hpp"
 #include "ads/readers/hex_color.hpp"
+#include "tests/support/catalogue_text.hpp"
 
 namespace houseads_test {
 namespace {
@@ -56,6 +58,61 @@ TEST(CatalogueReader, BrokenCataloguesAreLeftUnread) {
         EXPECT_EQ(r.ok, row.ok);
         EXPECT_EQ(r.table.size(), row.keys);
         EXPECT_EQ(r.error.empty(), row.ok);
+    }
+}
+
+// Read a little at a time, any text gives what it gives read at once, and no step does more
+// than it was given (but for a piece that alone is more, which gets a step of its own).
+TEST(CatalogueReader, StepByStepReadsAsAtOnce) {
+    using house_ads::CatalogueReader;
+    catalogue_text::ManyGames games{.form = catalogue_text::Form::Interstitial, .games = 300};
+    games.picture = [](int i, const char* o) {
+        return "http://127.0.0.1/" + std::to_string(i) + o;
+    };
+    const std::string good = catalogue_text::many_games(games).text();
+    std::string twice = good;
+    twice.insert(twice.size() / 2, "<key>Game7</key><string>again</string>");
+    std::string closers;
+    while (closers.size() < 200000) closers += "</key></string></";
+    struct Row {
+        const char* what;
+        std::string text;
+        bool short_pieces;  // no piece costs more than a few entries
+    };
+    const Row rows[] = {
+        {"300 games", good, true},
+        {"a key twice half-way", twice, true},
+        {"a value without its closer at the end", good.substr(0, good.size() - 30), true},
+        {"200 KB of '<'", std::string(200000, '<'), true},
+        {"one value of 200 KB",
+         "<dict><key>a</key><string>" + std::string(200000, 'x') + "</string></dict>", false},
+        {"200 KB of closers in one piece", "<key>" + closers, false},
+    };
+    for (const Row& row : rows) {
+        const CatalogueRead at_once = read_catalogue(row.text);
+        for (std::size_t budget : {16u, 100u, 4000u}) {
+            SCOPED_TRACE(std::string(row.what) + ", " + std::to_string(budget) + " a step");
+            CatalogueReader reader(row.text);
+            std::size_t steps = 1, work = 0;
+            while (!reader.step(budget)) {
+                ++steps;
+                work += reader.last_step_work();
+                if (row.short_pieces) {
+                    ASSERT_LE(reader.last_step_work(), budget);
+                }
+                ASSERT_GT(reader.last_step_work(), 0u) << "a step did nothing";
+            }
+            work += reader.last_step_work();
+            const CatalogueRead r = reader.take();
+            EXPECT_EQ(r.ok, at_once.ok);
+            EXPECT_EQ(r.error, at_once.error);
+            EXPECT_EQ(r.table, at_once.table);
+            // Every byte is looked at: a step covers at most its share of the text.
+            EXPECT_GE(work * CatalogueReader::kEntryBytes, row.text.size());
+            if (row.short_pieces) {
+                EXPECT_GE(steps, work / budget);
+            }
+        }
     }
 }
 

@@ -3,9 +3,11 @@
 // scene, after which the scripted player must still finish the scene, with no error logged.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "autoplay/scene_player.hpp"
 #include "autoplay/self_play.hpp"
 #include "platform/backend/headless/settings_store.hpp"
 #include "tests/support/scene_fixture.hpp"
@@ -100,6 +102,18 @@ TEST_F(Autoplay, MakesAndEatsTheOtherThreeCakesFromTheSplashToHome) {
         EXPECT_EQ(GameManager::Instance().selectedShape, row.shape);
         EXPECT_LT(r.game_s, 900);
     }
+}
+
+// A player that has not finished in its time stops there: it plays no more with the Player its
+// caller lets go.
+TEST_F(Autoplay, APlayerGivenUpPlaysNoMore) {
+    open("dolltoping");
+    auto p = std::make_unique<autoplay::Player>(e);
+    EXPECT_EQ(autoplay::play_current_scene(a, *p, 0.5), "");
+    p.reset();
+    a.wait(5);
+    EXPECT_EQ(scene(), "dolltoping");
+    EXPECT_EQ(e.find("scene-player"), nullptr);
 }
 
 // Two simulated minutes of hammering on each scene of the doll cake, then the scene is finished.

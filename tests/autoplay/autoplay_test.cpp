@@ -104,6 +104,25 @@ TEST_F(Autoplay, MakesAndEatsTheOtherThreeCakesFromTheSplashToHome) {
     }
 }
 
+// The splash and the loading scene go on by their own timers: their players close what lies over
+// them and wait, into the menu and into the scene the number names.
+TEST_F(Autoplay, TheSplashAndLoadingPlayersWaitForTheirNextScene) {
+    struct Row {
+        const char* scene;
+        int number;
+        const char* lands_in;
+    };
+    for (const Row& row : {Row{"splash", 0, "Main MenuE"}, Row{"LoadingScene", 6, "dolltoping"},
+                           Row{"LoadingScene", 101, "Selection"}}) {
+        SCOPED_TRACE(row.scene + std::string(" ") + std::to_string(row.number));
+        LoadingScene::SceneNumber = row.number;
+        open(row.scene);
+        autoplay::Player p(e);
+        EXPECT_EQ(autoplay::play_current_scene(a, p, 30), row.lands_in);
+    }
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
 // A player that has not finished in its time stops there: it plays no more with the Player its
 // caller lets go.
 TEST_F(Autoplay, APlayerGivenUpPlaysNoMore) {

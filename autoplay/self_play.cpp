@@ -262,9 +262,6 @@ std::string MonkeyReport::summary() const {
 
 std::string MonkeyReport::details() const {
     std::ostringstream out;
-    for (const MonkeyLeave& l : leaves)
-        out << "  " << seconds(l.at_s) << " s: the hammering went to " << l.to.describe() << " ("
-            << describe(l.outcome) << ")\n";
     for (const MonkeyCheckpoint& cp : checkpoints)
         out << "  after " << seconds(cp.at_s) << " s (" << cp.touches
             << " touches): " << describe(cp.outcome) << ", in " << cp.reached.describe()

@@ -120,7 +120,7 @@ struct MonkeyReport {
     std::string faults() const;
     // A line or two: touches, what the checkpoints came to, the faults.
     std::string summary() const;
-    // One line per checkpoint and per leave of the hammering.
+    // One line per checkpoint.
     std::string details() const;
 };
 

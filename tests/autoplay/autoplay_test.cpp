@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,9 @@ struct Hammered {
     const char* scene;
     const char* lands_in;
 };
+void PrintTo(const Hammered& h, std::ostream* os) {
+    *os << h.scene;
+}
 class Monkey : public GameSceneTest, public ::testing::WithParamInterface<Hammered> {};
 
 TEST_P(Monkey, HammeredSceneCanStillBeFinished) {

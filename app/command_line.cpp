@@ -59,8 +59,12 @@ std::string help_text() {
            "                         seconds of game time and at every new scene into DIR\n"
            "                         (in the window: the run ends when the autoplay does)\n"
            "  --monkey SECONDS       headless: random taps, holds and drags on the scene for\n"
-           "                         that many game seconds, then a scripted player finishes\n"
-           "                         the scene (status 0 when it did, with no error logged)\n"
+           "                         that many game seconds; from the state reached at every\n"
+           "                         checkpoint and at the end, the scene's scripted player\n"
+           "                         must finish it into its own next scene (status 0 when it\n"
+           "                         always did, with no error or unexpected warning logged)\n"
+           "  --monkey-every SECONDS with --monkey: seconds between checkpoints (default 10;\n"
+           "                         0: the end only, which plays one checkpoint again)\n"
            "\n"
            "Data and the first scene:\n"
            "  --assets DIR           the runtime pack (pictures and sounds); default: pack/\n"
@@ -184,6 +188,13 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
                 return fail("--monkey needs seconds above 0 and up to 86400, not '" +
                             std::string(v) + "'");
             cl.monkey_s = *n;
+        } else if (name == "--monkey-every") {
+            if (!value(v)) return std::nullopt;
+            auto n = to_number(v);
+            if (!n || *n < 0 || *n > 24 * 60 * 60)
+                return fail("--monkey-every needs seconds from 0 to 86400, not '" + std::string(v) +
+                            "'");
+            cl.monkey_every_s = *n;
         } else if (name == "--after") {
             if (!value(v)) return std::nullopt;
             auto n = to_number(v);
@@ -199,6 +210,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
     if (!cl.headless && (!cl.script.empty() || !cl.replay.empty()))
         return fail("--script and --replay run only with --headless");
     if (cl.monkey_s && !cl.headless) return fail("--monkey runs only with --headless");
+    if (cl.monkey_every_s && !cl.monkey_s) return fail("--monkey-every goes with --monkey");
     if (!cl.shots.empty() && cl.autoplay.empty()) return fail("--shots goes with --autoplay");
     if (cl.monkey_s && !cl.autoplay.empty())
         return fail("--monkey and --autoplay exclude each other");

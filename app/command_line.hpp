@@ -22,7 +22,8 @@ struct CommandLine {
     // ---- the game playing itself ----
     std::string autoplay;  // the cake to make and eat ("doll", ...); empty: a person plays
     std::optional<double> monkey_s;  // headless: hammer the scene with random touches that long
-    std::filesystem::path shots;     // headless autoplay: a folder for a picture every 2 s
+    std::optional<double> monkey_every_s;  // with monkey_s: seconds between checkpoints
+    std::filesystem::path shots;           // headless autoplay: a folder for a picture every 2 s
 
     // ---- data and the first scene ----
     std::optional<std::filesystem::path> assets;  // the runtime pack folder

@@ -106,42 +106,47 @@ bool take_screenshot(engine::Engine& engine, const fs::path& file) {
     return ok;
 }
 
-// The game playing itself headless: the whole cake, or the monkey on one scene. Prints what it
-// did; status 0 when the cake was eaten (or the hammered scene finished) with no error logged.
-int play_by_itself(engine::Engine& engine, const cake::CommandLine& cl, double fps) {
+// The game playing itself headless: the whole cake, or the monkey's check of one scene. Prints
+// what it did; status 0 when the cake was eaten (or the monkey's check passed) with no error
+// logged.
+int play_by_itself(engine::Engine& engine, const cake::CommandLine& cl, double fps,
+                   std::uint64_t seed) {
     engine::Automation a(engine, fps);
     a.set_interrupt(&g_interrupted);
     const auto wall_start = std::chrono::steady_clock::now();
-    autoplay::SelfPlayResult r;
     if (cl.monkey_s) {
-        r = autoplay::monkey_then_finish(a, *cl.monkey_s, 600, &g_interrupted);
-        std::cout << "monkey: " << r.touches << " touches in " << *cl.monkey_s << " s on '"
-                  << r.scenes.front() << "', then "
-                  << (r.finished ? "finished it into '" + r.last_scene + "'"
-                                 : std::string("could not finish it"))
-                  << "\n";
-    } else {
-        // Pictures of the run: every 2 s of game time and whenever a new scene has begun.
-        std::function<void()> shoot;
-        engine::PictureSeries pictures(cl.shots);
-        if (!cl.shots.empty()) {
-            std::error_code ec;
-            fs::create_directories(cl.shots, ec);
-            shoot = [&] {
-                if (engine.scene_awaits_start())
-                    return;  // the scene's first picture is next frame's
-                if (auto file = pictures.due(engine.time().time_s, engine.active_scene().name))
-                    take_screenshot(engine, *file);
-            };
-        }
-        r = autoplay::autoplay_cake(a, cl.autoplay, cl.after_s.value_or(3600), &g_interrupted,
-                                    shoot);
-        std::cout << "autoplay " << cl.autoplay << ": ";
-        for (std::size_t i = 0; i < r.scenes.size(); ++i)
-            std::cout << (i ? " > " : "") << r.scenes[i];
-        const char* done = cl.autoplay == "ads" ? " (the tour is done)" : " (made and eaten)";
-        std::cout << (r.finished ? done : " (not finished)") << "\n";
+        autoplay::MonkeyCheckOptions o;
+        o.monkey_s = *cl.monkey_s;
+        o.every_s = cl.monkey_every_s.value_or(o.every_s);
+        o.seed = seed;
+        o.interrupt = &g_interrupted;
+        const autoplay::MonkeyReport r = autoplay::check_monkey(a, o);
+        std::cout << r.details() << r.summary();
+        const double wall_s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+        std::cout << "game time " << engine.time().time_s << " s, " << a.frame()
+                  << " frames, wall time " << wall_s << " s\n";
+        if (!cl.screenshot.empty() && !take_screenshot(engine, cl.screenshot)) return 1;
+        return r.passed() ? 0 : 1;
     }
+    // Pictures of the run: every 2 s of game time and whenever a new scene has begun.
+    std::function<void()> shoot;
+    engine::PictureSeries pictures(cl.shots);
+    if (!cl.shots.empty()) {
+        std::error_code ec;
+        fs::create_directories(cl.shots, ec);
+        shoot = [&] {
+            if (engine.scene_awaits_start()) return;  // the scene's first picture is next frame's
+            if (auto file = pictures.due(engine.time().time_s, engine.active_scene().name))
+                take_screenshot(engine, *file);
+        };
+    }
+    const autoplay::SelfPlayResult r =
+        autoplay::autoplay_cake(a, cl.autoplay, cl.after_s.value_or(3600), &g_interrupted, shoot);
+    std::cout << "autoplay " << cl.autoplay << ": ";
+    for (std::size_t i = 0; i < r.scenes.size(); ++i) std::cout << (i ? " > " : "") << r.scenes[i];
+    const char* done = cl.autoplay == "ads" ? " (the tour is done)" : " (made and eaten)";
+    std::cout << (r.finished ? done : " (not finished)") << "\n";
     const double wall_s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     std::cout << "game time " << r.game_s << " s, " << a.frame() << " frames, wall time " << wall_s
@@ -336,7 +341,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, on_signal);
 
     if (cl.headless && (!cl.autoplay.empty() || cl.monkey_s))
-        return play_by_itself(engine, cl, fps);
+        return play_by_itself(engine, cl, fps, seed);
 
     if (cl.headless) {
         HeadlessRun run;

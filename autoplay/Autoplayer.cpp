@@ -147,8 +147,16 @@ std::string play_current_scene(engine::Automation& a, Player& p, double max_s) {
     host.player = &p;
     host.play = play;
     const double end_s = e.time().time_s + max_s;
+    const engine::Ref<ScenePlayerHost> alive(host);
     while (e.active_scene().name == start) {
-        if (e.time().time_s > end_s || a.game_quit()) return {};
+        if (e.time().time_s > end_s || a.game_quit()) {
+            // The player stops here: it must not play on with a Player its caller drops.
+            if (ScenePlayerHost* h = alive.get()) {
+                h->stop_all_routines();
+                e.destroy(h->game_object());
+            }
+            return {};
+        }
         a.step();
     }
     return e.active_scene().name;

@@ -67,7 +67,9 @@ void Monkey::start() {
     Engine& e = Engine::current();
     player_.clear_overlays_first = false;
     if (scene.empty()) scene = e.active_scene().name;
-    end_s_ = e.time().time_s + seconds;
+    start_s_ = e.time().time_s;
+    started_ = true;
+    end_s_ = start_s_ + seconds;
     start_routine(hammer());
 }
 
@@ -76,21 +78,36 @@ void Monkey::update() {
     if (finished_ || e.active_scene().name == scene) return;
     // Keep the hammering on the one scene; a scene that is loading already counts as left.
     ++reloads_;
+    leaves_.push_back({hammered_s(), scene_reached(e)});
     engine::log::info("monkey: left '", scene, "' for '", e.active_scene().name,
                       "', loading it again");
     e.load_scene(scene);
 }
 
+double Monkey::hammered_s() const {
+    return started_ ? Engine::current().time().time_s - start_s_ : 0;
+}
+
 Routine Monkey::hammer() {
     Engine& e = Engine::current();
+    // The checkpoint's time is reckoned as the end is (start + seconds), so that a checkpoint
+    // after t seconds stops where a monkey of t seconds stops.
+    auto checkpoint_due = [&] {
+        return checkpoint_every_s > 0 &&
+               e.time().time_s >= start_s_ + checkpoint_every_s * (checkpoints_ + 1);
+    };
     while (e.time().time_s < end_s_) {
+        if (checkpoint_due()) {
+            while (checkpoint_due()) ++checkpoints_;
+            if (at_checkpoint && at_checkpoint(checkpoint_every_s * checkpoints_)) break;
+        }
         co_await one_touch();
         ++touches_;
         co_await player_.pause(double(e.random().range(0.0f, 0.3f)));
     }
     e.subsystem<engine::Input>().pointer_up();
     finished_ = true;
-    engine::log::info("monkey: ", touches_, " touches in ", seconds, " s on '", scene, "'");
+    engine::log::info("monkey: ", touches_, " touches in ", hammered_s(), " s on '", scene, "'");
 }
 
 Routine Monkey::one_touch() {

@@ -1,4 +1,5 @@
-// The scripted players of the menus: the main menu's play button and the cake selection.
+// The scripted players of the shell's scenes: the splash and the loading scene, which go on by
+// themselves once nothing lies over them; the main menu's play button; the cake selection.
 #include <string>
 
 #include "autoplay/scene_player.hpp"
@@ -6,6 +7,24 @@
 
 namespace autoplay {
 namespace {
+
+// Game seconds after which the splash or loading player gives up (each goes on after 3 or 5 s).
+constexpr double kWaitingGiveUp_s = 60;
+
+// The splash and the loading scene move on by their own timers; the player closes whatever a
+// touch may have opened over them (the adult's question, an ad) and waits.
+Routine wait_for_the_next_scene(Player& p) {
+    const std::string scene = p.scene();
+    const double started = p.engine().time().time_s;
+    while (p.scene() == scene) {
+        if (p.too_long(started, kWaitingGiveUp_s)) co_return;
+        if (p.overlay_open()) {
+            co_await p.clear_overlays();
+            continue;
+        }
+        co_await p.pause(0.1);
+    }
+}
 
 Routine play_main_menu(Player& p) {
     const std::string scene = p.scene();
@@ -44,6 +63,8 @@ Routine play_selection(Player& p) {
 
 }  // namespace
 
+AUTOPLAY_SCENE("splash", wait_for_the_next_scene);
+AUTOPLAY_SCENE("LoadingScene", wait_for_the_next_scene);
 AUTOPLAY_SCENE("Main MenuE", play_main_menu);
 AUTOPLAY_SCENE("selection", play_selection);
 

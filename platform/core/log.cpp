@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace engine::log {
 namespace {
@@ -72,6 +73,19 @@ Capture::Capture(bool echo) : previous_(g_sink), echo_(echo) {
     };
 }
 Capture::~Capture() {
+    g_sink = previous_;
+}
+
+Watch::Watch(std::function<void(const LogLine&)> seen) : seen_(std::move(seen)), previous_(g_sink) {
+    g_sink = [this](const LogLine& line) {
+        if (line.level >= LogLevel::Warn && seen_) seen_(line);
+        if (previous_)
+            previous_(line);
+        else
+            to_stderr(line);
+    };
+}
+Watch::~Watch() {
     g_sink = previous_;
 }
 

@@ -68,5 +68,20 @@ private:
     bool echo_;
 };
 
+// Hands every warning and error written while it lives to `seen`, and passes every line on to
+// where it went before (standard error, or an outer Capture), so that a run can report what it
+// logged without hiding it.
+class Watch {
+public:
+    explicit Watch(std::function<void(const LogLine&)> seen);
+    ~Watch();
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+private:
+    std::function<void(const LogLine&)> seen_;
+    std::function<void(const LogLine&)> previous_;
+};
+
 }  // namespace log
 }  // namespace engine

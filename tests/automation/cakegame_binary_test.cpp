@@ -263,6 +263,10 @@ TEST(CakegameBinary, HelpAndBadCommandLines) {
         {{"--headless", "--scenes", fixtures + "/scenes"},
          2,
          "(--scenes names the folder above scenes/: '" + fixtures + "')"},
+        {{"--headless", "--monkey-every", "5"}, 2, "--monkey-every goes with --monkey"},
+        {{"--headless", "--monkey", "10", "--monkey-every", "-1"},
+         2,
+         "--monkey-every needs seconds from 0 to 86400"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args.front() + (row.args.size() > 1 ? " " + row.args[1] : ""));
@@ -270,6 +274,35 @@ TEST(CakegameBinary, HelpAndBadCommandLines) {
         EXPECT_EQ(o.exit, row.exit) << o.err;
         EXPECT_NE(o.err.find(row.says), std::string::npos) << o.err;
     }
+}
+
+// The monkey's check on the game's own scenes: a line for each checkpoint, status 0 when it
+// passed; a checkpoint is played again by a monkey of its length with the same seed; a scene
+// without a player fails it.
+TEST(CakegameBinary, TheMonkeysCheckAndOneOfItsCheckpointsAgain) {
+    Scratch scratch;
+    const std::vector<std::string> oven = {"--headless", "--seed", "4", "--scene", "dollbaking"};
+    Outcome all = run_cakegame(scratch, with(oven, {"--monkey", "30", "--monkey-every", "10"}));
+    EXPECT_EQ(all.exit, 0) << all.out << all.err;
+    EXPECT_NE(all.out.find("the player finished it from 3 of 3 states"), std::string::npos)
+        << all.out;
+    EXPECT_NE(all.out.find("; passed"), std::string::npos) << all.out;
+    std::string at_20;
+    for (const std::string& line : all.lines())
+        if (line.rfind("  after 20 s ", 0) == 0) at_20 = line;
+    ASSERT_FALSE(at_20.empty()) << all.out;
+    EXPECT_NE(at_20.find("finished, in dollcakecreaming"), std::string::npos) << at_20;
+
+    Outcome again = run_cakegame(scratch, with(oven, {"--monkey", "20", "--monkey-every", "0"}));
+    EXPECT_EQ(again.exit, 0) << again.out << again.err;
+    EXPECT_EQ(again.lines().at(0), at_20) << again.out;
+
+    Outcome none = run_cakegame(scratch, with(room_args(), {"--monkey", "5", "--seed", "1"}));
+    EXPECT_EQ(none.exit, 1) << none.out;
+    EXPECT_NE(none.out.find("'empty room', seed 1, from the state after 5 s of hammering"),
+              std::string::npos)
+        << none.out;
+    EXPECT_NE(none.out.find("the scene has no scripted player"), std::string::npos) << none.out;
 }
 
 TEST(CakegameBinary, WithNoScenesItStartsEmptyAndSaysSo) {

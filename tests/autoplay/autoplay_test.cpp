@@ -1,11 +1,15 @@
 // The game playing itself, headless, on the real scenes: the whole doll cake from the splash to
-// twenty bites and home, and the monkey — two minutes of random taps, holds and drags on each
-// scene, after which the scripted player must still finish the scene, with no error logged.
+// twenty bites and home, and the monkey's check — two minutes of random taps, holds and drags on
+// each scene, from whose states every few seconds the scripted player must still finish the
+// scene into its own next scene, with no error or unexpected warning logged.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "autoplay/scene_player.hpp"
 #include "autoplay/self_play.hpp"
 #include "platform/backend/headless/settings_store.hpp"
 #include "tests/support/scene_fixture.hpp"
@@ -102,30 +106,69 @@ TEST_F(Autoplay, MakesAndEatsTheOtherThreeCakesFromTheSplashToHome) {
     }
 }
 
-// Two simulated minutes of hammering on each scene of the doll cake, then the scene is finished.
-class Monkey : public GameSceneTest, public ::testing::WithParamInterface<const char*> {};
+// The splash and the loading scene go on by their own timers: their players close what lies over
+// them and wait, into the menu and into the scene the number names.
+TEST_F(Autoplay, TheSplashAndLoadingPlayersWaitForTheirNextScene) {
+    struct Row {
+        const char* scene;
+        int number;
+        const char* lands_in;
+    };
+    for (const Row& row : {Row{"splash", 0, "Main MenuE"}, Row{"LoadingScene", 6, "dolltoping"},
+                           Row{"LoadingScene", 101, "Selection"}}) {
+        SCOPED_TRACE(row.scene + std::string(" ") + std::to_string(row.number));
+        LoadingScene::SceneNumber = row.number;
+        open(row.scene);
+        autoplay::Player p(e);
+        EXPECT_EQ(autoplay::play_current_scene(a, p, 30), row.lands_in);
+    }
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+// A player that has not finished in its time stops there: it plays no more with the Player its
+// caller lets go.
+TEST_F(Autoplay, APlayerGivenUpPlaysNoMore) {
+    open("dolltoping");
+    auto p = std::make_unique<autoplay::Player>(e);
+    EXPECT_EQ(autoplay::play_current_scene(a, *p, 0.5), "");
+    p.reset();
+    a.wait(5);
+    EXPECT_EQ(scene(), "dolltoping");
+    EXPECT_EQ(e.find("scene-player"), nullptr);
+}
+
+// Two simulated minutes of hammering on each shell scene and each scene of the doll cake; from
+// the state every few seconds of it, the scene is finished into its own next scene.
+struct Hammered {
+    const char* scene;
+    const char* lands_in;
+};
+void PrintTo(const Hammered& h, std::ostream* os) {
+    *os << h.scene;
+}
+class Monkey : public GameSceneTest, public ::testing::WithParamInterface<Hammered> {};
 
 TEST_P(Monkey, HammeredSceneCanStillBeFinished) {
     autoplay::choose_cake("doll");
-    open(GetParam());
-    autoplay::SelfPlayResult r = autoplay::monkey_then_finish(a, 120, 600);
-    EXPECT_GT(r.touches, 100) << "the monkey hardly touched anything";
-    EXPECT_TRUE(r.finished) << GetParam() << " was not finished after the hammering";
-    EXPECT_NE(r.last_scene, GetParam());
-    EXPECT_EQ(r.error_lines, 0);
-    for (const std::string& line : errors()) ADD_FAILURE() << line;
+    open(GetParam().scene);
+    expect_finished_after_monkey(120, 600, GetParam().lands_in);
 }
 
-INSTANTIATE_TEST_SUITE_P(DollScenes, Monkey,
-                         ::testing::Values("Main MenuE", "selection", "Shop", "mixing",
-                                           "DollMoulding", "dollbaking", "dollcakecreaming",
-                                           "dolltoping"),
-                         [](const auto& info) {
-                             std::string name;
-                             for (char c : std::string(info.param))
-                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    DollScenes, Monkey,
+    ::testing::Values(Hammered{"splash", "Main MenuE"}, Hammered{"Main MenuE", "selection"},
+                      Hammered{"selection", "LoadingScene"}, Hammered{"LoadingScene", "Shop"},
+                      Hammered{"Shop", "mixing"}, Hammered{"mixing", "LoadingScene"},
+                      Hammered{"DollMoulding", "dollbaking"},
+                      Hammered{"dollbaking", "dollcakecreaming"},
+                      Hammered{"dollcakecreaming", "LoadingScene"},
+                      Hammered{"dolltoping", "LoadingScene"}),
+    [](const auto& info) {
+        std::string name;
+        for (char c : std::string(info.param.scene))
+            if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+        return name;
+    });
 
 }  // namespace
 }  // namespace autoplay_test

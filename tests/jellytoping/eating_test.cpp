@@ -135,8 +135,8 @@ TEST_F(SelfPlay, TheScriptedPlayerDecoratesEatsAndGoesHome) {
 
 // Two seeded minutes of random taps, holds and drags (on things and on nothing) first.
 TEST_F(SelfPlay, AfterTwoMinutesOfRandomTouchesThePlayerStillFinishes) {
-    const autoplay::SelfPlayResult r = expect_finished_after_monkey(120, 600, "LoadingScene");
-    std::printf("monkey: %d touches over %.1f s of game time\n", r.touches, r.game_s);
+    const autoplay::MonkeyReport r = expect_finished_after_monkey(120, 600, "LoadingScene");
+    std::printf("%s", r.summary().c_str());
 }
 
 }  // namespace

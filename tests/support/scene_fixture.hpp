@@ -5,6 +5,8 @@
 // headless clock. Suites derive their fixture from GameSceneTest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -82,6 +84,13 @@ private:
     bool pack_open_ = false;
     std::unique_ptr<SceneLoader> loader_;
 };
+
+// The sanitizer build runs every test several times slower: long runs are kept shorter there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
 
 inline void expect_at(Vec3 got, Vec3 want, const std::string& what, float eps = 1e-3f) {
     EXPECT_NEAR(got.x, want.x, eps) << what;
@@ -235,19 +244,57 @@ public:
     }
 
     // ---- the monkey ----
-    // Hammers the current scene for `monkey_s` of game time; then its scripted player must
-    // finish it within `finish_s`, in `lands_in`, with no error line logged.
-    autoplay::SelfPlayResult expect_finished_after_monkey(double monkey_s, double finish_s,
-                                                          std::string_view lands_in,
-                                                          int min_touches = 100) {
-        const autoplay::SelfPlayResult r = autoplay::monkey_then_finish(a, monkey_s, finish_s);
-        EXPECT_GT(r.touches, min_touches) << "the monkey hardly touched anything";
-        EXPECT_TRUE(r.finished) << "stopped in " << r.last_scene;
-        EXPECT_EQ(r.last_scene, lands_in);
-        EXPECT_EQ(r.error_lines, 0);
+    // The monkey's check of the current scene (autoplay/self_play.hpp): `monkey_s` of seeded
+    // hammering; from the state reached every few seconds of it and at its end, the scene's
+    // scripted player must finish the scene into its own next scene (by the game's scene table,
+    // and `lands_in` by the test's) within `finish_s`, with no error and no unexpected warning
+    // logged. The normal build runs it with three seeds (the scene opened afresh for each, the
+    // game's state as the run before left it); the sanitizer build with one, for at most a
+    // minute. Returns the report of the last run.
+    autoplay::MonkeyReport expect_finished_after_monkey(double monkey_s, double finish_s,
+                                                        std::string_view lands_in,
+                                                        int min_touches = 100) {
+        autoplay::MonkeyCheckOptions o;
+        o.monkey_s = kSanitized ? std::min(monkey_s, 60.0) : monkey_s;
+        o.every_s = kSanitized ? 15 : 5;
+        o.finish_s = finish_s;
+        o.expected_warnings = kTestWarnings;
+        const std::string hammered = scene();
+        autoplay::MonkeyReport r;
+        for (std::uint64_t seed = 1; seed <= (kSanitized ? 1u : 3u); ++seed) {
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            if (seed > 1) open(hammered.c_str());
+            o.seed = seed;
+            r = autoplay::check_monkey(a, o);
+            EXPECT_GT(r.touches, min_touches * o.monkey_s / monkey_s)
+                << "the monkey hardly touched anything";
+            EXPECT_TRUE(r.passed()) << r.summary();
+            EXPECT_GT(r.count(autoplay::Outcome::Finished), 0) << r.summary();
+            for (const autoplay::MonkeyCheckpoint& cp : r.checkpoints) {
+                if (cp.outcome == autoplay::Outcome::Finished) {
+                    EXPECT_EQ(cp.reached.scene, lands_in) << "after " << cp.at_s << " s";
+                }
+            }
+        }
         for (const std::string& line : errors()) ADD_FAILURE() << line;
         return r;
     }
+    // Warnings of the tests' own making in a monkey's run.
+    inline static const std::vector<autoplay::ExpectedWarning> kTestWarnings = {
+        {"is not in the sound pack or folders",
+         "the tests' sound bank holds silence for the sounds of the scene a test opened only; the "
+         "scene it leads to plays from an empty bank (the loader checks every sound a scene file "
+         "names against the pack)"},
+        {"is not in the atlas",
+         "the tests draw nothing and load no atlas (the loader checks every picture a scene file "
+         "names against the pack)"},
+        {"does not make an https address; no store page",
+         "the tests run without config/build-settings.json: the store page is not set"},
+        {"is not an application identifier",
+         "the tests run without config/build-settings.json: the game's identifier is not set"},
+        {"no address to open",
+         "the tests run without config/build-settings.json: the adult's question has no address"},
+    };
 
     // Error lines logged so far (a scene played right logs none).
     std::vector<std::string> errors() const {

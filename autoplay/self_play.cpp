@@ -9,6 +9,7 @@
 #include "autoplay/Monkey.hpp"
 #include "autoplay/run_copy.hpp"
 #include "platform/core/log.hpp"
+#include "platform/services/http.hpp"
 #include "shell/GameManager.hpp"
 
 namespace autoplay {
@@ -295,7 +296,11 @@ MonkeyReport check_monkey(engine::Automation& a, const MonkeyCheckOptions& o) {
     // scene; the original takes down what the copy came to and hammers on.
     std::optional<RunCopy> copy;
     monkey.at_checkpoint = [&](double at_s) {
+        // The downloads' decoder thread must be between pictures when the run is copied.
+        engine::Http& http = e.subsystem<engine::Http>();
+        http.before_copy();
         RunCopy c = RunCopy::make();
+        http.after_copy(c.is_copy());
         if (c.is_copy()) {
             // What the copy logs is in its answer; its ordinary lines would only repeat the run.
             engine::log::set_level(engine::LogLevel::Warn);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -112,6 +113,8 @@ struct Http::Impl {
     int decodes_pending = 0;  // queued or being decoded (under decode_mutex)
     bool decode_stop = false;
     std::thread decode_worker;
+    std::shared_ptr<Decoding> decoding_now;  // the worker's picture (under decode_mutex)
+    std::unique_lock<std::mutex> held_for_copy{decode_mutex, std::defer_lock};
 
     static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
         Job& job = *static_cast<Job*>(user);
@@ -199,6 +202,7 @@ struct Http::Impl {
             if (decode_stop) return;
             std::shared_ptr<Decoding> d = std::move(decode_queue.front());
             decode_queue.pop_front();
+            decoding_now = d;
             lock.unlock();
             // Nobody waits for it any more (the routine has gone): skip the work.
             if (d.use_count() > 1) {
@@ -211,6 +215,7 @@ struct Http::Impl {
             d->done.store(true, std::memory_order_release);
             d.reset();
             lock.lock();
+            decoding_now.reset();
             --decodes_pending;
         }
     }
@@ -326,6 +331,44 @@ void Http::run(Phase phase) {
         }
         impl_->drop(std::size_t(it - impl_->jobs.begin()));
     }
+}
+
+void Http::before_copy() {
+    impl_->held_for_copy.lock();
+}
+
+void Http::after_copy(bool in_copy) {
+    Impl& impl = *impl_;
+    if (in_copy) {
+        const char* why = "not carried into the copy of the run";
+        // NOTE: the original's connections and files are shared with the copy; closing or
+        // reading them here would take bytes from the original. They are left as they are.
+        for (std::unique_ptr<Impl::Job>& job : impl.jobs) {
+            if (std::shared_ptr<Transfer> t = job->owner.lock()) {
+                t->result = {};
+                t->result.error = why;
+                t->done = true;
+            }
+            (void)job.release();
+        }
+        impl.jobs.clear();
+        (void)impl.multi;  // the original's; a new one for the copy's own transfers
+        impl.multi = curl_multi_init();
+        // The worker thread is not in the copy: what it had is failed, and the next picture
+        // starts a worker of the copy's own.
+        auto fail = [&](const std::shared_ptr<Decoding>& d) {
+            if (!d) return;
+            d->error = why;
+            d->done.store(true, std::memory_order_release);
+        };
+        fail(impl.decoding_now);
+        for (const std::shared_ptr<Decoding>& d : impl.decode_queue) fail(d);
+        impl.decode_queue.clear();
+        impl.decoding_now.reset();
+        impl.decodes_pending = 0;
+        new (&impl.decode_worker) std::thread();  // forgets the original's thread, never joined
+    }
+    impl.held_for_copy.unlock();
 }
 
 std::shared_ptr<Http::Decoding> Http::decode(std::string bytes, PictureSize limits) {

@@ -123,6 +123,13 @@ public:
     };
     std::shared_ptr<Decoding> decode(std::string bytes, PictureSize limits);
 
+    // Around a fork of the whole run (the monkey's copies): before_copy() waits until the decoder
+    // is between pictures and holds it there; after_copy() lets it go on. In the copy, which has
+    // no decoder thread and must not read the original's connections, every transfer and decode
+    // under way ends failed ("not carried into the copy") and later ones start afresh.
+    void before_copy();
+    void after_copy(bool in_copy);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -1,0 +1,47 @@
+// The monkey's check copies the whole run with fork() at its checkpoints. The original's
+// transfers and its decoder thread must come through untouched, and the copy must still fetch
+// and decode what it asks for itself.
+#include "autoplay/run_copy.hpp"
+#include "tests/net/net_fixture.hpp"
+
+namespace net_test {
+namespace {
+
+using Copies = NetTest;
+
+TEST_F(Copies, ACopyOfTheRunLeavesTheOriginalsTransfersAloneAndFetchesItsOwn) {
+    server.stall("/slow", 0.6, "every word of it");
+    server.text("/quick", "quick");
+    server.picture("/ad.png", png(64, 64, [](int, int) { return Rgba8{200, 40, 90, 255}; }));
+    Downloader& slow = downloader("slow");
+    slow.start_routine(slow.get_text(server.url("/slow"), {.timeout_s = 5}));
+    run_until([&] { return server.hits("/slow") > 0; });
+    ASSERT_FALSE(slow.finished);
+
+    http().before_copy();
+    autoplay::RunCopy copy = autoplay::RunCopy::make();
+    http().after_copy(copy.is_copy());
+    if (copy.is_copy()) {
+        // The copy's own downloads and pictures work; the original's transfer ends here at once.
+        Downloader& quick = downloader("quick");
+        quick.start_routine(quick.get_text(server.url("/quick"), {}));
+        Downloader& ad = downloader("ad");
+        ad.start_routine(ad.get_picture(server.url("/ad.png"), {}));
+        run_until([&] { return slow.finished && quick.finished && ad.finished; }, 5);
+        copy.answer(slow.text.error + " | " + quick.text.body + " | " +
+                    (ad.picture.ok ? "a picture" : ad.picture.error));
+    }
+    std::string why;
+    std::optional<std::string> answer = copy.wait(&why);
+    ASSERT_TRUE(answer) << why;
+    EXPECT_EQ(*answer, "not carried into the copy of the run | quick | a picture");
+
+    FrameRun run = run_until([&] { return slow.finished; });
+    EXPECT_TRUE(run.finished);
+    EXPECT_TRUE(slow.text.ok) << slow.text.error;
+    EXPECT_EQ(slow.text.body, "every word of it");
+    EXPECT_TRUE(picture(server.url("/ad.png")).ok);
+}
+
+}  // namespace
+}  // namespace net_test

@@ -62,7 +62,8 @@ def bleed(svg, sides, world_height=10):
 
     clips, uses = [], []
     # The four strips beside the edges and the four corners, each the art mirrored across the
-    # nearest edge (a corner across both).
+    # nearest edge (a corner across both). The art itself is clipped to its own box: whatever it
+    # drew past its edges (a table's outline just outside) would show as a seam.
     spans_x = [(-1, x0 - left, left, 2 * x0), (1, x0, vw, 0), (-1, x1, right, 2 * x1)]
     spans_y = [(-1, y0 - top, top, 2 * y0), (1, y0, vh, 0), (-1, y1, bottom, 2 * y1)]
     for sx, cx, cw, ox in spans_x:
@@ -83,8 +84,11 @@ def bleed(svg, sides, world_height=10):
             + "  %s %s world units mirrored out past the left, top, right and bottom edges "
               "(tools/art/bleed.py) -->\n" % (MARK, ",".join(fmt(s) for s in sides))
             + "  <defs>\n    <g id=\"bleed-art\">" + body + "</g>\n    "
-            + "\n    ".join(clips) + "\n  </defs>\n  "
-            + "\n  ".join(uses) + "\n  <use href=\"#bleed-art\"/>\n</svg>\n")
+            + "\n    ".join(clips)
+            + '\n    <clipPath id="bleed-own"><rect x="%s" y="%s" width="%s" height="%s"/></clipPath>'
+            % (fmt(x0), fmt(y0), fmt(vw), fmt(vh))
+            + "\n  </defs>\n  "
+            + "\n  ".join(uses) + "\n  <g clip-path=\"url(#bleed-own)\"><use href=\"#bleed-art\"/></g>\n</svg>\n")
 
 
 def bleed_file(path, sides=(2, 2, 2, 2), world_height=10):

@@ -33,7 +33,14 @@ float Camera::safe_size() const {
 }
 
 float Camera::view_aspect(float width_px, float height_px) const {
-    if (std::isfinite(aspect) && aspect > 1e-3f && aspect < 1e3f) return aspect;
+    if (std::isfinite(aspect) && aspect > 1e-3f && aspect < 1e3f) {
+        // A fixed aspect is the whole screen's; a banner's strip takes its share of the height.
+        Engine* e = Engine::current_or_null();
+        const Screen* s = e ? &e->screen() : nullptr;
+        if (s && s->height_px > 0 && s->game_height_px() > 0)
+            return aspect * float(s->height_px) / float(s->game_height_px());
+        return aspect;
+    }
     return std::max(1.0f, width_px) / std::max(1.0f, height_px);
 }
 

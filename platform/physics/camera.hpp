@@ -30,7 +30,9 @@ public:
     // What the screen is cleared to before drawing.
     Color background{0, 0, 0, 1};
     // Width over height of the view; 0 follows the screen. A fixed aspect on a screen of another
-    // shape stretches the picture across, as screen-fitting components expect.
+    // shape stretches the picture across, as screen-fitting components expect. It is the whole
+    // screen's: when a banner keeps a strip the view gets wider by as much as its height lost, so
+    // that an aspect matching the screen still draws circles round.
     float aspect = 0;
     // The narrowest view, in world units (0: none; the view is always 2 size high).
     float min_width = 0;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -182,6 +183,12 @@ TEST_P(Shapes, EveryControlIsInReachAndNoEdgeShowsABar) {
             g.engine.screen().reserve(&banner_token, strip.top_px, strip.bottom_px);
             g.load(scene);
             ASSERT_FALSE(HasFatalFailure());
+            // Where the game shows its own banner (the splash starts the ads), it goes to the
+            // edge whose strip is kept: a screen has one banner.
+            if (MediationAds* ads = MediationAds::Instance.get(); ads && strip.top_px > 0) {
+                ads->VerticalAlignment = MediationAds::Vertical::Top;
+                ads->LoadBanner();
+            }
             // The menu once its entrance is over; the others before their timers lead on.
             g.automation.wait(scene == "Main MenuE" ? 5.2 : 2);
             ASSERT_EQ(g.automation.scene(), scene) << "the scene went on too early to look at";
@@ -198,6 +205,11 @@ TEST_P(Shapes, EveryControlIsInReachAndNoEdgeShowsABar) {
             cam->background = kUncovered;
             renderer.draw_frame(screen.width_px, screen.height_px);
             const RgbaImage img = gl->read_pixels();
+            if (std::getenv("SHAPES_DUMP"))
+                write_png(std::string(std::getenv("SHAPES_DUMP")) + "/" + scene + "-" +
+                              std::to_string(shape.width_px) + "-" + std::to_string(strip.top_px) +
+                              "-" + std::to_string(strip.bottom_px) + ".png",
+                          img);
             renderer.release_gl();
             const int bottom = screen.game_bottom_px(), height = screen.game_height_px();
             const int width = screen.width_px;

@@ -72,6 +72,8 @@ std::string help_text() {
            "  --scenes DIR           the folder holding scenes/index.json; default: found next\n"
            "                         to the pack or the program\n"
            "  --scene NAME           start in this scene instead of the first of the build order\n"
+           "  --size WxH             the screen in pixels (default 1280x720): the headless\n"
+           "                         pictures' size, the window's size in points\n"
            "\n"
            "The window:\n"
            "  --fullscreen           fill the screen\n"
@@ -201,6 +203,19 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
             if (!n || *n < 0 || *n > 24 * 60 * 60)
                 return fail("--after needs seconds from 0 to 86400, not '" + std::string(v) + "'");
             cl.after_s = *n;
+        } else if (name == "--size") {
+            // WIDTHxHEIGHT in pixels, each from 64 to 8192 (upright screens too).
+            if (!value(v)) return std::nullopt;
+            const std::size_t x = v.find('x');
+            const auto w = x == std::string_view::npos ? std::nullopt : to_unsigned(v.substr(0, x));
+            const auto h =
+                x == std::string_view::npos ? std::nullopt : to_unsigned(v.substr(x + 1));
+            if (!w || !h || *w < 64 || *w > 8192 || *h < 64 || *h > 8192)
+                return fail(
+                    "--size needs WIDTHxHEIGHT in pixels, each from 64 to 8192 (such as "
+                    "1024x768), not '" +
+                    std::string(v) + "'");
+            cl.size = std::pair{int(*w), int(*h)};
         } else {
             return fail("unknown option '" + std::string(arg) + "'");
         }

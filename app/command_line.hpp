@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace cake {
 
@@ -29,6 +30,9 @@ struct CommandLine {
     std::optional<std::filesystem::path> assets;  // the runtime pack folder
     std::optional<std::filesystem::path> scenes;  // the folder holding scenes/index.json
     std::string scene;                            // empty: build index 0
+
+    // ---- the screen: the headless door's pictures and the window (points) ----
+    std::optional<std::pair<int, int>> size;  // --size WxH; empty: 1280 x 720
 
     // ---- the window backend (platform/backend/sdl) ----
     bool fullscreen = false;

@@ -233,6 +233,9 @@ int main(int argc, char** argv) {
         }
     }
     Engine engine(seed);
+    // The headless door draws its pictures at this size; the window opens at it and then follows
+    // its drawable size.
+    if (cl.size) engine.screen() = Screen{cl.size->first, cl.size->second};
     std::error_code ec;
     bool have_pack = false;
     if (cl.headless && !cl.assets && !fs::exists(pack_dir, ec))
@@ -369,6 +372,10 @@ int main(int argc, char** argv) {
     window.fullscreen = cl.fullscreen;
     window.windowed = cl.windowed;
     window.mute = cl.mute;
+    if (cl.size) {
+        window.width = cl.size->first;
+        window.height = cl.size->second;
+    }
     if (cl.fps_given) window.fps = cl.fps;
     window.screenshot = cl.screenshot;
     window.after_s = cl.after_s;

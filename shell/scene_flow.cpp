@@ -8,6 +8,7 @@
 #include "platform/core/log.hpp"
 #include "platform/physics/camera.hpp"
 #include "shell/LoadingScene.hpp"
+#include "shell/TurnMe.hpp"
 #include "shell/build_settings.hpp"
 
 namespace shell {
@@ -138,6 +139,8 @@ void install(engine::Engine& engine, const std::filesystem::path& binary,
              const std::filesystem::path& pack) {
     started_pack() = pack;
     engine.set_fallback_scene(std::string(kMainMenuScene));
+    // A device held upright waits, under a "turn me" picture, until it is turned.
+    TurnMe::install(engine);
     if (std::optional<std::filesystem::path> file = BuildSettings::find_file(binary, pack)) {
         if (std::optional<BuildSettings> s = BuildSettings::load_file(*file)) {
             BuildSettings::set_current(std::move(*s));

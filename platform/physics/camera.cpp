@@ -33,23 +33,40 @@ float Camera::safe_size() const {
 }
 
 float Camera::view_aspect(float width_px, float height_px) const {
-    if (std::isfinite(aspect) && aspect > 1e-3f && aspect < 1e3f) return aspect;
+    if (std::isfinite(aspect) && aspect > 1e-3f && aspect < 1e3f) {
+        // A fixed aspect is the whole screen's; a banner's strip takes its share of the height.
+        Engine* e = Engine::current_or_null();
+        const Screen* s = e ? &e->screen() : nullptr;
+        if (s && s->height_px > 0 && s->game_height_px() > 0)
+            return aspect * float(s->height_px) / float(s->game_height_px());
+        return aspect;
+    }
     return std::max(1.0f, width_px) / std::max(1.0f, height_px);
+}
+
+float Camera::half_height(float width_px, float height_px) const {
+    const float keep = std::isfinite(min_width) && min_width > 0 ? min_width * 0.5f : 0;
+    return std::max(safe_size(), keep / view_aspect(width_px, height_px));
+}
+
+float Camera::half_height() const {
+    ScreenSize s = screen_size();
+    return half_height(s.width_px, s.height_px);
 }
 
 float Camera::half_width() const {
     ScreenSize s = screen_size();
-    return safe_size() * view_aspect(s.width_px, s.height_px);
+    return half_height(s.width_px, s.height_px) * view_aspect(s.width_px, s.height_px);
 }
 
 float Camera::world_per_pixel() const {
-    return 2 * safe_size() / screen_size().height_px;
+    return 2 * half_height() / screen_size().height_px;
 }
 
 Vec3 Camera::world_to_screen(Vec3 world) const {
     ScreenSize s = screen_size();
     Vec3 cam = transform().position();
-    float px_per_unit_y = s.height_px / (2 * safe_size());
+    float px_per_unit_y = s.height_px / (2 * half_height(s.width_px, s.height_px));
     float px_per_unit_x = s.width_px / (2 * half_width());
     return {s.width_px * 0.5f + (world.x - cam.x) * px_per_unit_x,
             s.bottom_px + s.height_px * 0.5f + (world.y - cam.y) * px_per_unit_y, world.z - cam.z};
@@ -58,7 +75,7 @@ Vec3 Camera::world_to_screen(Vec3 world) const {
 Vec3 Camera::screen_to_world(Vec3 screen) const {
     ScreenSize s = screen_size();
     Vec3 cam = transform().position();
-    float unit_per_px_y = 2 * safe_size() / s.height_px;
+    float unit_per_px_y = 2 * half_height(s.width_px, s.height_px) / s.height_px;
     float unit_per_px_x = 2 * half_width() / s.width_px;
     return {cam.x + (screen.x - s.width_px * 0.5f) * unit_per_px_x,
             cam.y + (screen.y - s.bottom_px - s.height_px * 0.5f) * unit_per_px_y,
@@ -107,7 +124,7 @@ void Camera::on_disable() {
 
 void Camera::describe(Schema<Camera>& s) {
     s.field("size", &Camera::size).field("background", &Camera::background);
-    s.field("aspect", &Camera::aspect);
+    s.field("aspect", &Camera::aspect).field("min_width", &Camera::min_width);
 }
 
 ENGINE_REGISTER(Camera);

@@ -8,6 +8,11 @@
 // their origin at the bottom-left corner, y up. The view fills the screen's game area: when a
 // banner keeps a strip, the view's height goes to the rest of the screen.
 //
+// A camera with a `min_width` never shows less than that width: on a screen narrower than
+// min_width / (2 size) (a 4:3 tablet for a view made for 16:9) the view grows taller instead, so
+// that everything authored inside that width stays whole, and more of the background shows above
+// and below. On a wider screen (20:9) the height stays 2 size and more shows at the sides.
+//
 // NOTE: the camera's rotation is ignored; the game never turns its camera.
 #include <vector>
 
@@ -25,8 +30,17 @@ public:
     // What the screen is cleared to before drawing.
     Color background{0, 0, 0, 1};
     // Width over height of the view; 0 follows the screen. A fixed aspect on a screen of another
-    // shape stretches the picture across, as screen-fitting components expect.
+    // shape stretches the picture across, as screen-fitting components expect. It is the whole
+    // screen's: when a banner keeps a strip the view gets wider by as much as its height lost, so
+    // that an aspect matching the screen still draws circles round.
     float aspect = 0;
+    // The narrowest view, in world units (0: none; the view is always 2 size high).
+    float min_width = 0;
+
+    // Half the height of the view on a target of that size: size, or more to keep min_width.
+    float half_height(float width_px, float height_px) const;
+    // Half the height of the view on the screen's game area.
+    float half_height() const;
 
     // The aspect in use for a target of that size (aspect when set, else the target's own).
     float view_aspect(float width_px, float height_px) const;
@@ -36,7 +50,7 @@ public:
     // The inverse: (x px, y px, depth) to a world point at z = camera z + depth.
     Vec3 screen_to_world(Vec3 screen) const;
 
-    // Half the width of the view, in world units (size * aspect of the screen).
+    // Half the width of the view, in world units (half_height() * aspect of the screen).
     float half_width() const;
     // World units per screen pixel, upwards (across too, unless a fixed aspect stretches the view).
     float world_per_pixel() const;

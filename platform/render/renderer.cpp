@@ -378,7 +378,7 @@ void Renderer::build_frame(int width_px, int height_px) {
     if (Camera* cam = Camera::main(engine_)) {
         aspect = cam->view_aspect(float(width_px), float(game_height_px_));
         centre = cam->transform().position().xy();
-        if (std::isfinite(cam->size) && cam->size > 1e-4f) half_h = cam->size;
+        half_h = cam->half_height(float(width_px), float(game_height_px_));
         background_ = cam->background;
         warned_no_camera_ = false;
     } else if (!warned_no_camera_) {

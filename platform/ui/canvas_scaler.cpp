@@ -28,12 +28,16 @@ float CanvasScaler::scale() const {
         log::warn("CanvasScaler of '", json_io::object_path(&game_object()),
                   "': reference_resolution must be positive; the canvas is not scaled");
     }
+    if (expand && reference_resolution.x > 0 && reference_resolution.y > 0 && screen.width_px > 0 &&
+        height > 0)
+        return std::min(float(screen.width_px) / reference_resolution.x,
+                        height / reference_resolution.y);
     return canvas_scale({float(screen.width_px), height}, reference_resolution, match);
 }
 
 void CanvasScaler::describe(Schema<CanvasScaler>& s) {
     s.field("reference_resolution", &CanvasScaler::reference_resolution);
-    s.field("match", &CanvasScaler::match);
+    s.field("match", &CanvasScaler::match).field("expand", &CanvasScaler::expand);
 }
 
 ENGINE_REGISTER(CanvasScaler);

@@ -8,6 +8,7 @@
 #include "platform/core/log.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/tween/chain.hpp"
+#include "toolkit/away.hpp"
 #include "toolkit/drag/dollmoulddrag.hpp"
 #include "toolkit/scene_lookup.hpp"
 
@@ -83,7 +84,10 @@ void ovencloser::take_out() {
     // The second move starts as the first ends and carries on from there.
     baking::move(*mould, {.to = kOutPoint, .delay_s = turn->out_delay_s, .time_s = kOut_s}, "",
                  game_object());
-    baking::move(*mould, {.to = kOffPoint, .delay_s = turn->off_delay_s, .time_s = kOff_s},
+    baking::move(*mould,
+                 {.to = toolkit::away_point(*mould, kOffPoint, kOutPoint),
+                  .delay_s = turn->off_delay_s,
+                  .time_s = kOff_s},
                  "nextcome", game_object());
 }
 

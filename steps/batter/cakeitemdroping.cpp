@@ -10,6 +10,7 @@
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/tween/keyed.hpp"
 #include "steps/batter/cakemixing.hpp"
+#include "toolkit/away.hpp"
 #include "toolkit/drag/dragcakemixing.hpp"
 #include "toolkit/scene_lookup.hpp"
 #include "toolkit/toravel.hpp"
@@ -308,7 +309,8 @@ void cakeitemdroping::stopitemmeterial() {
         switch_own_collider(true);
         if (item) {
             tilt(*item, 0, {.time_s = kClear_s, .delay_s = p->back_delay_s}, bowl);
-            move(*item, kAway, {.time_s = kClear_s, .delay_s = p->away_delay_s}, bowl);
+            move(*item, toolkit::away_point(*item, kAway),
+                 {.time_s = kClear_s, .delay_s = p->away_delay_s}, bowl);
         }
     } else if (n == kButter) {
         switch_own_collider(true);
@@ -318,14 +320,15 @@ void cakeitemdroping::stopitemmeterial() {
                 set_scale(*in_bowl, 1);
         }
         play_sound("Eggdrop");
-        if (GameObject* tray = named("tray")) move(*tray, kAway, {.time_s = kClear_s}, bowl);
+        if (GameObject* tray = named("tray"))
+            move(*tray, toolkit::away_point(*tray, kAway), {.time_s = kClear_s}, bowl);
     } else if (n == kWater) {
         stop_sound("Liquiddroping");
         if (item) show_picture(*item, waterone);
         switch_own_collider(true);
         if (item) {
             tilt(*item, kJugAwayTilt, {.time_s = kClear_s}, bowl);
-            move(*item, kAway, {.time_s = kClear_s}, bowl);
+            move(*item, toolkit::away_point(*item, kAway), {.time_s = kClear_s}, bowl);
         }
     }
     // Eggs and the machine are finished by eggbreak, not here.
@@ -352,8 +355,8 @@ void cakeitemdroping::after_flour_spoonful() {
             tilt(*spoon, 0, {.time_s = kClear_s}, bowl);
         }
     } else if (counterflour == 2) {
-        if (bag) move(*bag, kAway, {.time_s = kClear_s}, bowl);
-        if (spoon) move(*spoon, kAway, {.time_s = kClear_s}, bowl);
+        if (bag) move(*bag, toolkit::away_point(*bag, kAway), {.time_s = kClear_s}, bowl);
+        if (spoon) move(*spoon, toolkit::away_point(*spoon, kAway), {.time_s = kClear_s}, bowl);
         switch_own_collider(true);
     }
     counterflour += 1;
@@ -416,10 +419,13 @@ engine::Routine cakeitemdroping::eggbreak() {
         if (GameObject* milk = named("bowl_milk"))
             if (auto* s = toolkit::part_of<engine::SpriteRenderer>(*milk, "SpriteRenderer", kWho))
                 s->color = engine::Color::clear();
-        if (item) move(*item, kMachineAway, {.time_s = kClear_s, .delay_s = 0.2}, bowl);
+        if (item)
+            move(*item, toolkit::away_point(*item, kMachineAway),
+                 {.time_s = kClear_s, .delay_s = 0.2}, bowl);
     }
 
-    if (GameObject* plate = named("plate")) move(*plate, kAway, {.time_s = kClear_s}, bowl);
+    if (GameObject* plate = named("plate"))
+        move(*plate, toolkit::away_point(*plate, kAway), {.time_s = kClear_s}, bowl);
     switch_own_collider(true);
     advance();
 }

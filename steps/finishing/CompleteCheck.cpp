@@ -11,6 +11,7 @@
 #include "platform/tween/chain.hpp"
 #include "platform/tween/keyed.hpp"
 #include "steps/finishing/DragDrop2D.hpp"
+#include "toolkit/away.hpp"
 #include "toolkit/drag/dollbowldrag.hpp"
 #include "toolkit/scene_lookup.hpp"
 #include "toolkit/toravel.hpp"
@@ -180,7 +181,7 @@ void CompleteCheck::layer_two() {
     if (cream && finalcake) cream->transform().set_parent(&finalcake->transform(), true);
     cake2 = true;
     if (GameObject* tool = stop_tool("ToolParent2"))
-        move_to(*tool, kToolAway, 0, kAfterCompletion_s);
+        move_to(*tool, toolkit::away_point(*tool, kToolAway), 0, kAfterCompletion_s);
     cake3 = false;
     show(cakethreespoon, true, "cakethreespoon");
     show(caketwospoon, false, "caketwospoon");
@@ -203,7 +204,8 @@ void CompleteCheck::layer_three() {
         move_to(*body, kBodyPlace, kBodyRise_s, kAfterCompletion_s, /*local=*/true);
     cake3 = true;
     if (GameObject* tool = stop_tool("ToolParent3"))
-        move_to(*tool, kToolAway, 0, kAfterCompletion_s, false, "finalcakemove", &game_object());
+        move_to(*tool, toolkit::away_point(*tool, kToolAway), 0, kAfterCompletion_s, false,
+                "finalcakemove", &game_object());
 }
 
 void CompleteCheck::finalcakemove() {

@@ -17,6 +17,7 @@
 #include "platform/ui/button.hpp"
 #include "shell/GameManager.hpp"
 #include "steps/finishing/eating_step.hpp"
+#include "toolkit/away.hpp"
 #include "toolkit/drag/dollbowldrag.hpp"
 #include "toolkit/flying_copy.hpp"
 #include "toolkit/scene_lookup.hpp"
@@ -367,8 +368,9 @@ void DollToping::send(const Choice& c) {
     // there: the child would be left with a bottle and nowhere to pour it.
     if (&c == &dolltoping::kDollTop && !bottle_waits())
         if (GameObject* dye = dropingdye.get())
-            engine::keyed::move_to(
-                *dye, {.to = kDyeAway, .time = kDyeAway_s, .ease = engine::Ease::InExpo});
+            engine::keyed::move_to(*dye, {.to = toolkit::away_point(*dye, kDyeAway),
+                                          .time = kDyeAway_s,
+                                          .ease = engine::Ease::InExpo});
 
     GameObject& copy = toolkit::make_flying_copy(*original, offset, *picture, c.copy_order, kWho);
     under_doll(copy);

@@ -7,6 +7,7 @@
 #include "platform/tween/chain.hpp"
 #include "platform/tween/keyed.hpp"
 #include "shell/scene_flow.hpp"
+#include "toolkit/away.hpp"
 #include "toolkit/drag/dollbowldrag.hpp"
 #include "toolkit/scene_lookup.hpp"
 #include "toolkit/toravel.hpp"
@@ -111,7 +112,7 @@ engine::Routine creamdrop::stopfilling() {
 void creamdrop::send_away(GameObject& b) {
     engine::keyed::rotate_to(b,
                              {.to = {0, 0, 0}, .time = kTiltBack_s, .ease = engine::Ease::InExpo});
-    engine::keyed::move_to(b, {.to = kAway,
+    engine::keyed::move_to(b, {.to = toolkit::away_point(b, kAway),
                                .time = kAway_s,
                                .ease = engine::Ease::InExpo,
                                .on_complete = "nextbowl",

@@ -7,6 +7,7 @@
 #include "platform/render/particle_system.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/tween/keyed.hpp"
+#include "toolkit/away.hpp"
 #include "toolkit/drag/dollbowldrag.hpp"
 #include "toolkit/scene_lookup.hpp"
 #include "toolkit/toravel.hpp"
@@ -72,8 +73,9 @@ engine::Routine strawberycut::stopknife() {
     particles(toolkit::find_named(kSecondEffect, kWho), false);
     toolkit::stop_sound(kCuttingSound, kWho);
     if (GameObject* k = knife.get())
-        engine::keyed::move_to(
-            *k, {.to = kKnifeAway, .time = kKnifeAway_s, .ease = engine::Ease::InExpo});
+        engine::keyed::move_to(*k, {.to = toolkit::away_point(*k, kKnifeAway),
+                                    .time = kKnifeAway_s,
+                                    .ease = engine::Ease::InExpo});
     if (GameObject* next = nextbutton.get())
         next->set_active(true);
     else

@@ -14,6 +14,7 @@
 #include "platform/tween/chain.hpp"
 #include "platform/tween/keyed.hpp"
 #include "shell/GameManager.hpp"
+#include "toolkit/away.hpp"
 #include "toolkit/drag/jellycolordrag.hpp"
 #include "toolkit/drag/jugdrag.hpp"
 #include "toolkit/scene_lookup.hpp"
@@ -136,7 +137,7 @@ void jellymakingcollision::water_poured() {
         return;
     }
     jug->transform().set_local_euler({0, 0, kJugAwayTilt_deg});
-    engine::keyed::move_to(*jug, {.to = kJugAway,
+    engine::keyed::move_to(*jug, {.to = toolkit::away_point(*jug, kJugAway),
                                   .time = 1,
                                   .delay = 0.5,
                                   .ease = engine::Ease::InExpo,
@@ -335,7 +336,7 @@ void jellymakingcollision::stirring_done(GameObject& spoon) {
     if (auto* drag = spoon.get_component<jugdrag>()) spoon.remove_component(*drag);
     spoon.transform().set_position(kSpoonLiftedAt);
     set_picture(spoon, spponspritein, who());
-    engine::keyed::move_to(spoon, {.to = kSpoonAway,
+    engine::keyed::move_to(spoon, {.to = toolkit::away_point(spoon, kSpoonAway),
                                    .time = 2,
                                    .delay = 0.1,
                                    .ease = engine::Ease::InExpo,

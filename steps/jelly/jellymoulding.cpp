@@ -7,6 +7,7 @@
 #include "platform/tween/chain.hpp"
 #include "platform/tween/keyed.hpp"
 #include "shell/GameManager.hpp"
+#include "toolkit/away.hpp"
 #include "toolkit/jelly_shape.hpp"
 #include "toolkit/scene_lookup.hpp"
 #include "toolkit/toravel.hpp"
@@ -87,7 +88,8 @@ void jellymoulding::poured() {
     GameObject& self = game_object();
     if (GameObject* b = bowl.get()) {
         engine::keyed::rotate_to(*b, keyed({0, 0, 0}, kTiltBack_s, nullptr, self));
-        engine::keyed::move_to(*b, keyed(kBowlAway, kBowlAway_s, "activeNextButton", self));
+        engine::keyed::move_to(
+            *b, keyed(toolkit::away_point(*b, kBowlAway), kBowlAway_s, "activeNextButton", self));
     } else {
         toolkit::warn_once("jellymoulding:bowl", who(), ": 'bowl' is not set; it stays");
         activeNextButton();

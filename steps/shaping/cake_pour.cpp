@@ -7,6 +7,7 @@
 #include "platform/tween/chain.hpp"
 #include "platform/tween/keyed.hpp"
 #include "steps/shaping/pour_tween.hpp"
+#include "toolkit/away.hpp"
 #include "toolkit/scene_lookup.hpp"
 #include "toolkit/toravel.hpp"
 
@@ -90,7 +91,8 @@ void CakePour::pour_end() {
     GameObject& self = game_object();
     if (GameObject* b = needed(bowl, "bowl")) {
         engine::keyed::rotate_to(*b, pour_tween({0, 0, 0}, r.tilt_back, nullptr, self));
-        engine::keyed::move_to(*b, pour_tween(r.bowl_away, r.bowl_away_timing, nullptr, self));
+        engine::keyed::move_to(*b, pour_tween(toolkit::away_point(*b, r.bowl_away),
+                                              r.bowl_away_timing, nullptr, self));
     }
     if (GameObject* button = needed(necxtbut, "necxtbut")) button->set_active(true);
     if (r.burst_at_end) toravel_namespace::toravel::particles_1();

@@ -10,6 +10,7 @@
 #include "platform/tween/chain.hpp"
 #include "platform/tween/keyed.hpp"
 #include "steps/shaping/pour_tween.hpp"
+#include "toolkit/away.hpp"
 #include "toolkit/scene_lookup.hpp"
 #include "toolkit/toravel.hpp"
 
@@ -119,8 +120,8 @@ void MouldPour::cuppanemoveout() {
     if (auto* area = self.get_component<engine::BoxCollider>()) area->set_enabled(false);
     GameObject* b = needed(bowl, r.bowl_field);
     if (b) engine::keyed::rotate_to(*b, pour_tween({0, 0, 0}, r.tilt_back, nullptr, self));
-    engine::keyed::move_to(own_mould(),
-                           pour_tween(r.mould_away, r.mould_away_timing, nullptr, self));
+    engine::keyed::move_to(own_mould(), pour_tween(toolkit::away_point(own_mould(), r.mould_away),
+                                                   r.mould_away_timing, nullptr, self));
     if (b) engine::keyed::move_to(*b, pour_tween(r.bowl_home, r.bowl_home_timing, "nextcup", self));
 }
 

@@ -200,7 +200,7 @@ TEST(CakegameBinary, HelpAndBadCommandLines) {
     EXPECT_EQ(help.exit, 0);
     for (const char* flag : {"--headless", "--script", "--fps", "--seed", "--record", "--replay",
                              "--after", "--assets", "--scenes", "--scene", "--fullscreen",
-                             "--windowed", "--mute", "--screenshot"})
+                             "--windowed", "--mute", "--screenshot", "--size"})
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
 
     struct Row {
@@ -230,6 +230,10 @@ TEST(CakegameBinary, HelpAndBadCommandLines) {
         {{"--headless", "--seed", "-1"}, 2, "--seed needs a whole number, not '-1'"},
         {{"--script", "-"}, 2, "--script and --replay run only with --headless"},
         {{"--fullscreen", "--windowed"}, 2, "exclude each other"},
+        {{"--headless", "--size", "1024"}, 2, "--size needs WIDTHxHEIGHT in pixels"},
+        {{"--headless", "--size", "0x768"}, 2, "not '0x768'"},
+        {{"--headless", "--size=1024x768x2"}, 2, "not '1024x768x2'"},
+        {{"--headless", "--size", "-1024x768"}, 2, "--size needs WIDTHxHEIGHT"},
         {{"--headless", "--replay", (scratch.path() / "none.tape").string()},
          2,
          "cannot open the input tape"},
@@ -334,25 +338,28 @@ TEST(CakegameBinary, ANamedPipeAsTheSettingsFileNeitherHangsNorIsReplaced) {
     EXPECT_EQ(std::distance(fs::directory_iterator(settings.parent_path()), {}), 1);
 }
 
-// Both ways of drawing headless: --screenshot at the end, and the script's shot command.
+// Both ways of drawing headless: --screenshot at the end (at the default size), and the script's
+// shot command (at a tablet's size).
 class HeadlessShot : public ::testing::TestWithParam<bool> {};
 
 TEST_P(HeadlessShot, DrawsTheSceneOffScreen) {
     Scratch scratch;
     const fs::path shot = scratch.path() / "shots" / "room.png";
     const bool by_script = GetParam();
-    Outcome o = by_script ? run_cakegame(scratch, with(room_args(), {"--script", "-"}),
-                                         "wait 0.2\nshot " + shot.string() + "\nquit\n")
-                          : run_cakegame(scratch, with(room_args(), {"--screenshot", shot.string(),
-                                                                     "--after", "0.2"}));
+    Outcome o =
+        by_script
+            ? run_cakegame(scratch, with(room_args(), {"--script", "-", "--size", "1024x768"}),
+                           "wait 0.2\nshot " + shot.string() + "\nquit\n")
+            : run_cakegame(scratch,
+                           with(room_args(), {"--screenshot", shot.string(), "--after", "0.2"}));
     if (o.err.find("no off-screen drawing here") != std::string::npos)
         GTEST_SKIP() << "no EGL / GLES 2 on this machine: " << o.err;
     ASSERT_EQ(o.exit, 0) << o.err;
     int w = 0, h = 0, channels = 0;
     unsigned char* px = stbi_load(shot.c_str(), &w, &h, &channels, 4);
     ASSERT_NE(px, nullptr) << "not a PNG: " << shot;
-    EXPECT_EQ(w, 1280);
-    EXPECT_EQ(h, 720);
+    EXPECT_EQ(w, by_script ? 1024 : 1280);
+    EXPECT_EQ(h, by_script ? 768 : 720);
     // The corner shows the camera's background, #336699.
     EXPECT_EQ(int(px[0]), 0x33);
     EXPECT_EQ(int(px[1]), 0x66);

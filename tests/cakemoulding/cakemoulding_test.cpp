@@ -153,7 +153,14 @@ TEST_P(Pour, OnTimeThenTheNextButtonStraightToTheOven) {
     const auto shrinks = watch([this] { return local_scale("bowlinner").x < 1; });
     const auto shrunk =
         watch([this] { return std::abs(local_scale("bowlinner").x - 0.8f) < 1e-6f; });
-    const auto gone = watch([this] { return distance(pos("bowl0"), kBowlAway) < 1e-3f; });
+    // Gone: come to rest on its way towards kBowlAway, past the largest view.
+    const auto gone = watch([this, last = Vec3{}]() mutable {
+        const Vec3 p = pos("bowl0");
+        const bool still = distance(p, last) < 1e-4f;
+        last = p;
+        const Vec2 half = toolkit::kLargestHalfView;
+        return still && (std::fabs(p.x) > half.x || std::fabs(p.y) > half.y);
+    });
 
     // The tilt: 60 degrees in a second; then the stream, and each batter after its delay.
     to(tilted + kTwoFrames_s);
@@ -173,7 +180,7 @@ TEST_P(Pour, OnTimeThenTheNextButtonStraightToTheOven) {
     EXPECT_EQ(*shown->at, *full->at);
     EXPECT_EQ(*stream_off->at, *full->at);
     EXPECT_NEAR(*shrunk->at - tilted, m.shrink_delay_s + m.shrink_s, tolerance_s);
-    EXPECT_NEAR(*gone->at - *full->at, 1, tolerance_s);
+    EXPECT_NEAR(*gone->at - *full->at, 1 + kFrame_s, tolerance_s) << "(seen still a frame later)";
     EXPECT_NEAR(tilt_deg(), 0, 0.01);
     EXPECT_EQ(m.sound, sound_on->at.has_value());
     if (m.sound) {
@@ -189,7 +196,7 @@ TEST_P(Pour, OnTimeThenTheNextButtonStraightToTheOven) {
     // No second pour: where the bowl was there is nothing to pick up, and the mould stays full.
     drag_world(m.bowl_home, m.mould_at);
     a.wait(1);
-    expect_at(pos("bowl0"), kBowlAway, "the bowl stays away");
+    expect_sent_away("bowl0", kBowlAway, "the bowl stays away");
     EXPECT_FALSE(emitting("partical"));
     EXPECT_EQ(local_scale("mouldinner").x, 1);
     EXPECT_TRUE(button_shown());

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "platform/tween/ease.hpp"
 #include "autoplay/scene_player.hpp"
+#include "platform/tween/ease.hpp"
 #include "tests/dollbaking/dollbaking_fixture.hpp"
+#include "tests/support/sent_away.hpp"
 
 namespace dollbaking_test {
 namespace {
@@ -156,9 +157,11 @@ TEST_F(Baking, EachBakeRunsTheBarThenTheMouldLeavesInTwoMoves) {
         expect_at(pos(mould(r.k)), between(kInside, kOutPoint, halfway), "half way to the foot",
                   0.06f);
         run_to(ended + r.off_delay_s + 0.5);
-        expect_at(pos(mould(r.k)), between(kOutPoint, kOffPoint, halfway), "half way out", 0.06f);
+        const Vec3 half_out = pos(mould(r.k));
         ASSERT_TRUE(wait_until([&] { return ovencloser::moudlcounter == r.k + 1; }, 1));
-        expect_at(pos(mould(r.k)), kOffPoint, "out of view");
+        // Straight on to the right, past every screen's edge.
+        sent_away::expect(obj(mould(r.k)), kOffPoint, kOutPoint, "out of view");
+        expect_at(half_out, between(kOutPoint, pos(mould(r.k)), halfway), "half way out", 0.06f);
         EXPECT_FALSE(active(mould(r.k))) << "put away once out";
         run_to(ended + 3 + kTwoFrames_s);
         EXPECT_EQ(alpha(baked(r.k)), 1) << "the baked cake has faded in";

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "autoplay/scene_player.hpp"
 #include "creaming_fixture.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/render/frame_animation.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "shell/LoadingScene.hpp"
-#include "autoplay/scene_player.hpp"
 #include "steps/finishing/DrawLine.hpp"
 
 namespace dollcreaming_test {
@@ -136,6 +136,9 @@ TEST_F(CreamingTest, ThreeLayersStackedShapedAndOnToTheDecoration) {
     EXPECT_EQ(mask_of("cakecrean1"), 0);
     EXPECT_TRUE(CompleteCheck::cake1 && CompleteCheck::cake2 && CompleteCheck::cake3);
     ASSERT_TRUE(wait_until([&] { return pos("kinife").y > -5; }, 4)) << "the knife comes in";
+    // The used piping bags have left the view, whatever the screen's shape.
+    expect_sent_away("ToolParent2", {5, -5.13f, 0}, "the second bag has gone");
+    expect_sent_away("ToolParent3", {5, -5.13f, 0}, "the third bag has gone");
     EXPECT_FLOAT_EQ(pos("finalcake").y, -2) << "the finished cake slid down";
     expect_at(obj("body").transform().local_position(), {-0.58f, 2.33f, 0}, "the body on top");
     expect_at(pos("kinife"), {-1.4f, -4, 0}, "the knife waits below the cake");

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/tween/ease.hpp"
 #include "autoplay/scene_player.hpp"
+#include "platform/tween/ease.hpp"
 #include "tests/dollmoulding/dollmoulding_fixture.hpp"
 
 namespace dollmoulding_test {
@@ -83,7 +83,14 @@ TEST_F(Moulding, ThreePoursOnTimeThenTheNextButtonStraightToTheOven) {
         });
         const auto home = watch([this] { return distance(pos("bowl0"), kBowlHome) < 1e-3f; });
         const auto draggable_again = watch([this] { return draggable(); });
-        const auto away = watch([this, &r] { return distance(pos(r.mould), kAway) < 1e-3f; });
+        // Gone: come to rest on its way towards kAway, past the largest view.
+        const auto away = watch([this, &r, last = Vec3{}]() mutable {
+            const Vec3 p = pos(r.mould);
+            const bool still = distance(p, last) < 1e-4f;
+            last = p;
+            const Vec2 half = toolkit::kLargestHalfView;
+            return still && (std::fabs(p.x) > half.x || std::fabs(p.y) > half.y);
+        });
         const auto arrived =
             watch([this, &r] { return r.next && distance(pos(r.next), r.next_at) < 1e-3f; });
 
@@ -115,7 +122,8 @@ TEST_F(Moulding, ThreePoursOnTimeThenTheNextButtonStraightToTheOven) {
         EXPECT_EQ(*hit->at, *stream_off->at) << "the hit burst on the mould as the pour ends";
         EXPECT_NEAR(*home->at - full, 1.3, tolerance_s);
         EXPECT_NEAR(tilt_deg(), 0, 0.01);
-        EXPECT_NEAR(*away->at - full, 1.8, tolerance_s);
+        EXPECT_NEAR(*away->at - full, 1.8 + kFrame_s, tolerance_s) << "(seen still a frame later)";
+        expect_sent_away(r.mould, kAway, "the full mould has gone");
         if (r.next) {
             ASSERT_TRUE(draggable_again->at && arrived->at);
             EXPECT_EQ(*draggable_again->at, *home->at) << "draggable as soon as it is home";
@@ -189,7 +197,7 @@ TEST_F(Moulding, AFullMouldTakesNoSecondPourOnItsWayOut) {
         << "the bowl's batter did not go down again";
     EXPECT_FALSE(emitting("panepastepartical"));
     ASSERT_TRUE(until([&] { return standing("mould2") && standing("mould1"); }, 5));
-    expect_at(pos("mould1"), {-10, -10, 0}, "the full mould has gone");
+    expect_sent_away("mould1", {-10, -10, 0}, "the full mould has gone");
     expect_at(pos("mould2"), {-0.56f, -2.88f, 0}, "the second mould is in");
     EXPECT_TRUE(pour_into("mould2")) << "the next mould still takes the bowl";
 }

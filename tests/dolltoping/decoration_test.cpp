@@ -270,7 +270,7 @@ TEST_F(Decoration, ATouchOutsideTheSquareLeavesTheChoiceWaiting) {
 TEST_F(Decoration, ABottleAfterADollTopCanStillBePoured) {
     choose("selection7button", "topbutton1");
     a.wait(0.6);
-    expect_at(pos("dropingdye"), {10, 10, 0}, "out of view");
+    expect_sent_away("dropingdye", {10, 10, 0}, "out of view");
     dress_up_to_the_decorations(false);
     ASSERT_FALSE(HasFatalFailure());
     choose("selection4button", "bottlebutton4");
@@ -363,7 +363,7 @@ TEST_P(PendingPour, TheWaitingBottleCanBePoured) {
     // With nothing left to pour, a doll top tidies the area away again.
     choose("selection7button", "topbutton4");
     a.wait(0.6);
-    expect_at(pos("dropingdye"), {10, 10, 0}, "out of view");
+    expect_sent_away("dropingdye", {10, 10, 0}, "out of view");
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 

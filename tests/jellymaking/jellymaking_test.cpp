@@ -64,7 +64,7 @@ TEST_F(JellyMakingTest, TheStepsComeInTheirOrderAndThePoursKeepTheirTimes) {
     EXPECT_NEAR(obj("water_pouring").transform().local_euler().z, -45, 0.01);
     ASSERT_TRUE(wait_until([&] { return panel_shown(); }, 3));
     EXPECT_NEAR(now() - contact, 3.0, 3 * kFrame_s) << "the jug leaves in 1.5 s";
-    expect_at(pos("water_pouring"), {10, 10, 0}, "the jug has gone");
+    expect_sent_away("water_pouring", {10, 10, 0}, "the jug has gone");
     EXPECT_EQ(local_scale("jugwater").x, 0);
     for (const char* bottle : kBottles) EXPECT_TRUE(draggable(bottle, "jellycolordrag")) << bottle;
     try_the_rest("before the flavour");

@@ -121,7 +121,7 @@ TEST_F(Moulding, ThePourTakesItsTimeThenTheNextButtonLeadsToTheFreezer) {
 
     ASSERT_TRUE(wait_until([&] { return active("necxtbut"); }, 2));
     EXPECT_NEAR(now() - contact, 8.1, kTwoFrames_s);
-    expect_at(pos("jellybowl"), {10, 10, 0}, "out of view");
+    expect_sent_away("jellybowl", {10, 10, 0}, "out of view");
     EXPECT_NEAR(angle_z("jellybowl"), 0, 0.5f);
     ASSERT_TRUE(a.press("necxtbut"));
     a.step();

@@ -6,6 +6,7 @@
 
 #include "platform/tween/ease.hpp"
 #include "tests/mixing/mixing_fixture.hpp"
+#include "tests/support/sent_away.hpp"
 
 namespace mixing_test {
 namespace {
@@ -47,8 +48,8 @@ TEST_F(Mixing, FlourTakesTwoSpoonfulsFromTheBag) {
     EXPECT_NEAR(scale_x("flourlayer"), 1, 1e-5f);
     EXPECT_EQ(bowl().counterflour, 3);
     ASSERT_TRUE(wait_until([&] { return offered(2); }, 2));
-    expect_at(pos("flourbag"), {10, 10, 0}, "the bag has gone");
-    expect_at(pos("item1"), {10, 10, 0}, "the spoon has gone");
+    sent_away::expect(obj("flourbag"), {10, 10, 0}, {}, "the bag has gone");
+    sent_away::expect(obj("item1"), {10, 10, 0}, {}, "the spoon has gone");
     expect_at(pos("item2"), {2.56f, -0.53f, 0}, "the sugar's place");
 }
 
@@ -115,7 +116,7 @@ TEST_F(Mixing, EachEggLandsOnItsOwnPointInOrder13) {
         EXPECT_EQ(sprite(cakemixing::item_name(n)).picture.name(), "mixing/egg-in-bowl");
     }
     a.wait(1);
-    expect_at(pos("plate"), {10, 10, 0}, "the plate leaves after the last egg");
+    sent_away::expect(obj("plate"), {10, 10, 0}, {}, "the plate leaves after the last egg");
     for (int n = 7; n <= 9; ++n) {
         expect_at(pos(cakemixing::item_name(n)), landing[n - 7], "the eggs stay put");
         EXPECT_EQ(sprite(cakemixing::item_name(n)).order, 13);
@@ -159,7 +160,7 @@ TEST_F(Mixing, TheMachineRunsNineSecondsThenTheBatterIsDone) {
     }
     EXPECT_TRUE(obj("nextbutton").active_in_hierarchy());
     a.wait(1);
-    expect_at(pos("item12"), {10, -5, 0}, "the machine has gone");
+    sent_away::expect(obj("item12"), {10, -5, 0}, {}, "the machine has gone");
 }
 
 TEST_F(Mixing, TheBackgroundFollowsTheChosenCake) {

@@ -46,6 +46,45 @@ TEST_F(Picking, ScreenAndWorldRoundTripWithDepthAtWideAndSquareScreens) {
     }
 }
 
+// A camera keeping a minimum width (the 16:9 frame, 17.78 units) grows taller on a 4:3 tablet
+// and stays 10 high on a 20:9 phone; a fixed aspect that matches the screen keeps the picture
+// undistorted when a banner keeps a strip.
+TEST_F(Picking, AMinimumWidthGrowsTheViewTallerAndAFixedAspectLeavesRoomForTheBanner) {
+    camera->transform().set_position({0, 0, -10});
+    camera->size = 5;
+    camera->min_width = 17.78f;
+    struct Row {
+        int w, h;
+        float half_w, half_h;
+    };
+    for (const Row& r : {Row{1024, 768, 8.89f, 6.6675f}, Row{1280, 800, 8.89f, 5.55625f},
+                         Row{1280, 720, 8.89f, 5.0006f}, Row{1600, 720, 11.1111f, 5}}) {
+        SCOPED_TRACE(std::to_string(r.w) + "x" + std::to_string(r.h));
+        e.screen() = Screen{r.w, r.h};
+        EXPECT_NEAR(camera->half_width(), r.half_w, 1e-3f);
+        EXPECT_NEAR(camera->half_height(), r.half_h, 1e-3f);
+        // Square pixels, and the frame's corner at the screen's edge or inside it.
+        EXPECT_NEAR(camera->world_per_pixel(), 2 * r.half_w / float(r.w), 1e-5f);
+        const Vec3 corner = camera->world_to_screen({8.889f, 5, 0});
+        EXPECT_LE(corner.x, float(r.w) + 0.5f);
+        EXPECT_LE(corner.y, float(r.h) + 0.5f);
+        expect_near(camera->screen_to_world(corner), {8.889f, 5, -10 + 10});
+    }
+    // 16:9 asked for on a 16:9 screen whose banner keeps 100 px at the bottom: the view is as
+    // much wider as it lost height, so a unit is as many pixels across as up.
+    camera->min_width = 0;
+    camera->aspect = 16.0f / 9;
+    e.screen() = Screen{1280, 720};
+    const int token = 0;
+    e.screen().reserve(&token, 0, 100);
+    const Vec3 o = camera->world_to_screen({0, 0, 0});
+    const Vec3 right = camera->world_to_screen({1, 0, 0});
+    const Vec3 up = camera->world_to_screen({0, 1, 0});
+    EXPECT_NEAR(right.x - o.x, up.y - o.y, 1e-3f);
+    EXPECT_NEAR(up.y - o.y, 62, 1e-3f) << "620 px for 10 units";
+    EXPECT_NEAR(o.y, 100 + 310, 1e-3f) << "the view's middle is the game area's";
+}
+
 TEST_F(Picking, TheMainCameraIsTheTaggedOneElseTheFirstEnabled) {
     Engine other;
     GameObject& a = other.create_object("a");

@@ -106,5 +106,33 @@ TEST_F(GameBinary, UnderXvfbTheWindowSavesTheSceneItShows) {
     EXPECT_LT(heart[1], 120) << "the heart picture from the pack";
 }
 
+// Full screen on a 4:3 screen: the window is the screen's size and the picture fills all of it
+// (a window made at 1280 x 720 and stretched over the screen had kept a 720-row surface: the top
+// 48 rows black, the scene's top cut off).
+TEST_F(GameBinary, FullScreenOnATabletShapedScreenFillsTheWholeScreen) {
+    XServer server;
+    std::string why;
+    if (!server.start(&why, 1024, 768)) GTEST_SKIP() << "no X server: " << why;
+    env["DISPLAY"] = server.display();
+    env["SDL_AUDIODRIVER"] = "dummy";
+    const fs::path shot = home.path() / "full.png";
+    ProcessResult r = game({"--scenes", std::string(CAKE_SOURCE_DIR) + "/tests/sdl/fixtures",
+                            "--fullscreen", "--screenshot", shot.string(), "--after", "0.5"});
+    ASSERT_TRUE(r.started) << r.out;
+    ASSERT_FALSE(r.timed_out) << r.out;
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    PngFile png(shot);
+    ASSERT_EQ(png.w, 1024);
+    ASSERT_EQ(png.h, 768);
+    for (int x : {5, 300, 1018})
+        for (int y : {2, 40, 765}) {
+            const unsigned char* px = png.at(x, y);
+            EXPECT_TRUE(std::abs(px[0] - 0xFF) <= 4 && std::abs(px[1] - 0xE9) <= 4 &&
+                        std::abs(px[2] - 0xF2) <= 4)
+                << "the camera's background at " << x << ", " << y << " (from the top), not "
+                << int(px[0]) << ", " << int(px[1]) << ", " << int(px[2]);
+        }
+}
+
 }  // namespace
 }  // namespace sdl_test

@@ -61,7 +61,7 @@ TEST_F(CreamingTest, TheCreamBowlPoursOnceAndLeaves) {
     EXPECT_NEAR(now() - poured, 3, 1.5 * kFrame_s);
     EXPECT_FALSE(sound_playing("Liquiddroping"));
     ASSERT_TRUE(wait_until([&] { return !moving("bowl0"); }, 2));
-    expect_at(pos("bowl0"), {10, 10, 0}, "the cream bowl leaves the view");
+    expect_sent_away("bowl0", {10, 10, 0}, "the cream bowl leaves the view");
     EXPECT_NEAR(tilt("bowl0"), 0, 0.01);
     EXPECT_EQ(pour().bowlcounter, 2);
     EXPECT_FALSE(draggable("bowl0"));
@@ -120,7 +120,7 @@ TEST_F(CreamingTest, TheGrainsEndTheSceneOnceAndLeadToTheDecoration) {
         a.step();
     }
     EXPECT_EQ(bursts, 1);
-    expect_at(pos("bowl2"), {10, 10, 0}, "the grain bowl leaves the view");
+    expect_sent_away("bowl2", {10, 10, 0}, "the grain bowl leaves the view");
     EXPECT_EQ(pour().bowlcounter, 3) << "the grain bowl left once";
     EXPECT_TRUE(obj("nextbutton").active_self());
 

@@ -80,7 +80,7 @@ TEST_F(CuttingTest, TheCutTakesEightSecondsAndLeadsToTheCreaming) {
     EXPECT_TRUE(emitting("particles_set_1"));
 
     run_to(now() + 0.6);
-    expect_at(pos("knife01"), {-10, -10, 0}, "the knife is out of view");
+    expect_sent_away("knife01", {-10, -10, 0}, "the knife is out of view");
     ASSERT_TRUE(a.tap("nextbutton"));
     EXPECT_EQ(scene(), "strawberycreaming");
     EXPECT_TRUE(errors().empty()) << errors().front();

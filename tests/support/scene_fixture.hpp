@@ -32,6 +32,7 @@
 #include "platform/tween/tween_system.hpp"
 #include "shell/GameManager.hpp"
 #include "shell/LoadingScene.hpp"
+#include "tests/support/sent_away.hpp"
 
 namespace scene_test {
 
@@ -102,13 +103,18 @@ class GameSceneTest : public ::testing::Test {
 public:
     static constexpr double kFrame_s = 1.0 / 60;
 
-    GameSceneTest() {
-        e.screen() = Screen{1280, 720};
+    // A scene runs on a 1280 x 720 screen unless the suite sets another (before it loads one):
+    // a tablet is set_screen(1024, 768).
+    explicit GameSceneTest(int width_px = 1280, int height_px = 720) {
+        e.screen() = Screen{width_px, height_px};
         auto scenes = std::make_unique<GameScenes>(e);
         scenes_ = scenes.get();
         e.set_scene_provider(std::move(scenes));
         LoadingScene::SceneNumber = 0;
     }
+
+    // The screen the scenes are drawn to from now on (the camera follows at the next frame).
+    void set_screen(int width_px, int height_px) { e.screen() = Screen{width_px, height_px}; }
 
     // What the cake selection writes (1 doll, 2 strawberry, 3 tree; 0 none).
     static void choose(int shape) {
@@ -205,6 +211,12 @@ public:
         return f && f->is_active_and_enabled() && f->is_playing();
     }
     double now() { return e.time().time_s; }
+
+    // The object was sent away towards `authored`, past every view (tests/support/sent_away.hpp).
+    void expect_sent_away(std::string_view name, Vec3 authored, const std::string& what,
+                          Vec3 from = {}) {
+        sent_away::expect(obj(name), authored, from, what);
+    }
 
     // ---- time ----
     // Runs frames until pred holds (checked after each frame) or max_s have passed.

@@ -52,7 +52,7 @@ public:
     void check(const char* stage) {
         SCOPED_TRACE(stage);
         Camera* cam = Camera::main();
-        const float hw = cam->half_width(), hh = cam->size;
+        const float hw = cam->half_width(), hh = cam->half_height();
         const std::vector<Target> all = targets();
         EXPECT_FALSE(all.empty());
         for (const Target& t : all) {

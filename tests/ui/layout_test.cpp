@@ -59,6 +59,24 @@ TEST_F(Layout, TheCanvasCoversTheScreenInCanvasUnitsAndFollowsTheWeight) {
     expect_rect(full.get_component<RectLayout>()->screen_rect(), {0, 0}, {1080, 1800}, 1e-2f);
 }
 
+TEST_F(Layout, AnExpandingCanvasKeepsItsWholeReferenceOnEveryShape) {
+    struct Row {
+        Screen screen;
+        float scale;  // the smaller of the two ratios to 1920 x 1080
+    };
+    for (Row row : {Row{{1024, 768}, 1024.0f / 1920}, Row{{1280, 720}, 720.0f / 1080},
+                    Row{{1600, 720}, 720.0f / 1080}, Row{{1080, 1800}, 1080.0f / 1920}}) {
+        SCOPED_TRACE(testing::Message() << row.screen.width_px << "x" << row.screen.height_px);
+        e.screen() = row.screen;
+        GameObject& c = make_canvas({1920, 1080}, 1);
+        c.get_component<CanvasScaler>()->expand = true;
+        const Canvas& canvas = *c.get_component<Canvas>();
+        EXPECT_NEAR(canvas.scale_factor(), row.scale, 1e-4f);
+        EXPECT_GE(canvas.size_units().x, 1920 - 1e-2f);
+        EXPECT_GE(canvas.size_units().y, 1080 - 1e-2f);
+    }
+}
+
 TEST_F(Layout, CornerAndStretchedElementsOnTwoScreens) {
     struct Row {
         Screen screen;

@@ -520,3 +520,8 @@ def main():
 
 if __name__ == "__main__":
     main()
+    # The backgrounds bleed past the 16:9 frame, for tablets and long phones.
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import bleed  # noqa: E402
+    for n in ("dollcreaming/background",):
+        bleed.bleed_file(os.path.join(ROOT, "assets", "art", n + ".svg"))

@@ -15,6 +15,7 @@ of a part exactly on top of the others and every part where it meets its neighbo
 
 import math
 import os
+import sys
 
 PPU = 128  # pixels per world unit
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -1394,3 +1395,8 @@ def main():
 
 if __name__ == "__main__":
     main()
+    # The backgrounds bleed past the 16:9 frame, for tablets and long phones.
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import bleed  # noqa: E402
+    for n in ("dolltoping/background",):
+        bleed.bleed_file(os.path.join(ROOT, "assets", "art", n + ".svg"))

@@ -13,6 +13,7 @@ highlight stripe and an outline in the flavour's shade.
 
 import math
 import os
+import sys
 
 PPU = 128
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -399,3 +400,8 @@ def main():
 
 if __name__ == "__main__":
     main()
+    # The backgrounds bleed past the 16:9 frame, for tablets and long phones.
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import bleed  # noqa: E402
+    for n in ("jellymaking/kitchen",):
+        bleed.bleed_file(os.path.join(ROOT, "assets", "art", n + ".svg"))

@@ -405,3 +405,8 @@ def main():
 
 if __name__ == "__main__":
     main()
+    # The backgrounds bleed past the 16:9 frame, for tablets and long phones.
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import bleed  # noqa: E402
+    for n in ("jellymoulding/bg", "jellymoulding/selection-bg", "jellyfreezing/kitchen",):
+        bleed.bleed_file(os.path.join(ROOT, "assets", "art", n + ".svg"))

@@ -313,3 +313,8 @@ if __name__ == "__main__":
     titles()
     tabs()
     background()
+    # The background bleeds past the 16:9 frame, for tablets and long phones.
+    import sys
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import bleed  # noqa: E402
+    bleed.bleed_file(os.path.join(OUT, "background.svg"))

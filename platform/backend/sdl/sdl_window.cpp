@@ -91,9 +91,20 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowSetup& setup, std::string
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (setup.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int width = setup.width, height = setup.height;
+    if (setup.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made at the screen's own size: a window made at another and then stretched over the
+        // screen kept a drawing surface of the first size on some drivers (a 1024 x 768 screen
+        // showed a 1280 x 720 picture, its top 48 rows black).
+        SDL_DisplayMode desktop{};
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+            width = desktop.w;
+            height = desktop.h;
+        }
+    }
     w->window_ = SDL_CreateWindow(setup.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, setup.width, setup.height, flags);
+                                  SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->window_) {
         *why = SDL_GetError();
         *failure = Failure::NoDisplay;

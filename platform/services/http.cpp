@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -127,6 +128,45 @@ struct Http::Impl {
         return bytes;
     }
 
+    // A transfer of `address` for `owner`, added to the multi handle; false when libcurl cannot
+    // take one.
+    bool add_job(const std::string& address, HttpLimits limits, std::weak_ptr<Transfer> owner) {
+        if (!multi) return false;
+        CURL* easy = curl_easy_init();
+        if (!easy) return false;
+        auto job = std::make_unique<Job>();
+        job->easy = easy;
+        job->owner = std::move(owner);
+        job->address = address;
+        limits.max_redirects = std::max(0, limits.max_redirects);
+        job->limits = limits;
+        const std::string url = curl_address(address);
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, job.get());
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job->error_text);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::on_body);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, job.get());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kRedirectProtocols);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(limits.max_redirects));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms(limits.timeout_s));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms(limits.timeout_s));
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "cakegame");
+        // An announced length over the limit fails before the body is read (0 would mean "none").
+        if (limits.max_bytes > 0)
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.max_bytes));
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+            curl_easy_cleanup(easy);
+            return false;
+        }
+        jobs.push_back(std::move(job));
+        return true;
+    }
+
     void drop(std::size_t i) {
         Job& job = *jobs[i];
         curl_multi_remove_handle(multi, job.easy);
@@ -205,19 +245,28 @@ struct Http::Impl {
             decoding_now = d;
             lock.unlock();
             // Nobody waits for it any more (the routine has gone): skip the work.
-            if (d.use_count() > 1) {
-                d->image = decode_picture(d->bytes, d->limits, d->error);
+            std::optional<RgbaImage> image;
+            std::string error;
+            if (d.use_count() > 2) {
+                image = decode_picture(d->bytes, d->limits, error);
             } else {
-                d->error = "cancelled";
+                error = "cancelled";
             }
+            // NOTE: the outcome is written under the lock, so that a copy of the run (which holds
+            // the lock while it forks) sees each picture either untouched or done.
+            lock.lock();
+            d->image = std::move(image);
+            d->error = std::move(error);
             d->bytes.clear();
             d->bytes.shrink_to_fit();
             d->done.store(true, std::memory_order_release);
-            d.reset();
-            lock.lock();
             decoding_now.reset();
             --decodes_pending;
         }
+    }
+
+    void start_decoder() {
+        decode_worker = std::thread([this] { decode_loop(); });
     }
 };
 
@@ -266,40 +315,7 @@ std::shared_ptr<Http::Transfer> Http::start(std::string address, HttpLimits limi
         return transfer;
     };
     if (!allowed_address(address)) return refuse("refused address (only http, https and file)");
-    if (!impl_->multi) return refuse("downloads are not available");
-    CURL* easy = curl_easy_init();
-    if (!easy) return refuse("downloads are not available");
-
-    auto job = std::make_unique<Impl::Job>();
-    job->easy = easy;
-    job->owner = transfer;
-    job->address = address;
-    limits.max_redirects = std::max(0, limits.max_redirects);
-    job->limits = limits;
-    const std::string url = curl_address(address);
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, job.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job->error_text);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::on_body);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, job.get());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kRedirectProtocols);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(limits.max_redirects));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms(limits.timeout_s));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms(limits.timeout_s));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "cakegame");
-    // An announced length over the limit fails before the body is read (0 would mean "none").
-    if (limits.max_bytes > 0)
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.max_bytes));
-    if (curl_multi_add_handle(impl_->multi, easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
-        return refuse("downloads are not available");
-    }
-    impl_->jobs.push_back(std::move(job));
+    if (!impl_->add_job(address, limits, transfer)) return refuse("downloads are not available");
     return transfer;
 }
 
@@ -340,33 +356,27 @@ void Http::before_copy() {
 void Http::after_copy(bool in_copy) {
     Impl& impl = *impl_;
     if (in_copy) {
-        const char* why = "not carried into the copy of the run";
-        // NOTE: the original's connections and files are shared with the copy; closing or
-        // reading them here would take bytes from the original. They are left as they are.
-        for (std::unique_ptr<Impl::Job>& job : impl.jobs) {
-            if (std::shared_ptr<Transfer> t = job->owner.lock()) {
+        // NOTE: the original's connections and open files are shared with the copy: closing or
+        // reading them here would take bytes from the original. They are left as they are, and
+        // each transfer under way starts afresh in the copy.
+        std::vector<std::unique_ptr<Impl::Job>> old = std::move(impl.jobs);
+        impl.jobs.clear();
+        impl.multi = curl_multi_init();
+        for (std::unique_ptr<Impl::Job>& job : old) {
+            std::shared_ptr<Transfer> t = job->owner.lock();
+            if (t && !impl.add_job(job->address, job->limits, t)) {
                 t->result = {};
-                t->result.error = why;
+                t->result.error = "downloads are not available";
                 t->done = true;
             }
-            (void)job.release();
+            (void)job.release();  // its handle belongs to the original
         }
-        impl.jobs.clear();
-        (void)impl.multi;  // the original's; a new one for the copy's own transfers
-        impl.multi = curl_multi_init();
-        // The worker thread is not in the copy: what it had is failed, and the next picture
-        // starts a worker of the copy's own.
-        auto fail = [&](const std::shared_ptr<Decoding>& d) {
-            if (!d) return;
-            d->error = why;
-            d->done.store(true, std::memory_order_release);
-        };
-        fail(impl.decoding_now);
-        for (const std::shared_ptr<Decoding>& d : impl.decode_queue) fail(d);
-        impl.decode_queue.clear();
+        // The decoder thread is not in the copy: the picture it had goes back to the front of
+        // the queue, and a worker of the copy's own takes the queue on.
+        if (impl.decoding_now) impl.decode_queue.push_front(std::move(impl.decoding_now));
         impl.decoding_now.reset();
-        impl.decodes_pending = 0;
         new (&impl.decode_worker) std::thread();  // forgets the original's thread, never joined
+        if (!impl.decode_queue.empty()) impl.start_decoder();
     }
     impl.held_for_copy.unlock();
 }
@@ -377,8 +387,7 @@ std::shared_ptr<Http::Decoding> Http::decode(std::string bytes, PictureSize limi
     d->limits = limits;
     {
         std::lock_guard lock(impl_->decode_mutex);
-        if (!impl_->decode_worker.joinable())
-            impl_->decode_worker = std::thread([impl = impl_.get()] { impl->decode_loop(); });
+        if (!impl_->decode_worker.joinable()) impl_->start_decoder();
         impl_->decode_queue.push_back(d);
         ++impl_->decodes_pending;
     }

@@ -9,7 +9,7 @@ namespace {
 
 using Copies = NetTest;
 
-TEST_F(Copies, ACopyOfTheRunLeavesTheOriginalsTransfersAloneAndFetchesItsOwn) {
+TEST_F(Copies, ACopyOfTheRunLeavesTheOriginalsTransfersAloneAndMakesItsOwn) {
     server.stall("/slow", 0.6, "every word of it");
     server.text("/quick", "quick");
     server.picture("/ad.png", png(64, 64, [](int, int) { return Rgba8{200, 40, 90, 255}; }));
@@ -22,19 +22,21 @@ TEST_F(Copies, ACopyOfTheRunLeavesTheOriginalsTransfersAloneAndFetchesItsOwn) {
     autoplay::RunCopy copy = autoplay::RunCopy::make();
     http().after_copy(copy.is_copy());
     if (copy.is_copy()) {
-        // The copy's own downloads and pictures work; the original's transfer ends here at once.
+        // The original's transfer starts afresh in the copy; the copy's own downloads and pictures
+        // work.
         Downloader& quick = downloader("quick");
         quick.start_routine(quick.get_text(server.url("/quick"), {}));
         Downloader& ad = downloader("ad");
         ad.start_routine(ad.get_picture(server.url("/ad.png"), {}));
         run_until([&] { return slow.finished && quick.finished && ad.finished; }, 5);
-        copy.answer(slow.text.error + " | " + quick.text.body + " | " +
+        copy.answer(slow.text.body + " | " + quick.text.body + " | " +
                     (ad.picture.ok ? "a picture" : ad.picture.error));
     }
     std::string why;
     std::optional<std::string> answer = copy.wait(&why);
     ASSERT_TRUE(answer) << why;
-    EXPECT_EQ(*answer, "not carried into the copy of the run | quick | a picture");
+    EXPECT_EQ(*answer, "every word of it | quick | a picture");
+    EXPECT_EQ(server.hits("/slow"), 2);
 
     FrameRun run = run_until([&] { return slow.finished; });
     EXPECT_TRUE(run.finished);

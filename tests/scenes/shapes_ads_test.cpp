@@ -93,7 +93,7 @@ TEST_P(AdsOnEveryShape, TheBannerTheAdsAndTheGateAreWholeOnTheScreen) {
         ParentalGate* gate = ParentalGate::showing();
         ASSERT_NE(gate, nullptr);
         EXPECT_GT(expect_whole_on_screen(gate->game_object(), screen), 5);
-        ASSERT_NE(gate->choice_button(0), nullptr);
+        for (int digit = 0; digit < 10; ++digit) ASSERT_NE(gate->key_button(digit), nullptr);
         gate->close();
         g.automation.step();
     }

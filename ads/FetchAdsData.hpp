@@ -143,8 +143,6 @@ private:
     bool main_from_file_ = false;
     // Interstitial games in the catalogue: where ReadAds stops.
     int games_to_read_ = 0;
-    // The interstitial pictures that arrived.
-    int pictures_arrived_ = 0;
 
     static bool splash_list_final_;
 };

@@ -91,10 +91,12 @@ add_custom_target(icons ALL DEPENDS ${_pkg_icons})
 # ---- what is installed where ------------------------------------------------------------------
 set(_pkg_data share/cakegame)
 install(TARGETS cakegame RUNTIME DESTINATION bin)
-# The pack as the asset pipeline made it, less the build folder's links to the sources...
+# The pack as the asset pipeline made it, less the build folder's links to the sources (matched
+# after the pack's own folder name: the build folder's path may hold characters that a regular
+# expression reads, as in build-clang++), whose targets are copied instead.
+cmake_path(GET CAKE_PACK_DIR FILENAME _pkg_pack_name)
 install(DIRECTORY ${CAKE_PACK_DIR}/ DESTINATION ${_pkg_data}
-        REGEX "^${CAKE_PACK_DIR}/(scenes|prefabs|config)$" EXCLUDE)
-# ...whose targets are copied instead.
+        REGEX "/${_pkg_pack_name}/(scenes|prefabs|config)$" EXCLUDE)
 install(DIRECTORY ${_pkg_root}/assets/scenes ${_pkg_root}/assets/prefabs
         DESTINATION ${_pkg_data})
 install(FILES ${_pkg_root}/config/build-settings.json DESTINATION ${_pkg_data}/config)

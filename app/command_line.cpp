@@ -33,6 +33,7 @@ std::string help_text() {
     return "usage: cakegame [options]\n"
            "\n"
            "  --help                 this list\n"
+           "  --version              the game's version\n"
            "\n"
            "Running without a window (tests, tools, bug reports):\n"
            "  --headless             no window and no sound; simulated time as fast as the\n"
@@ -84,7 +85,15 @@ std::string help_text() {
            "Script commands (one a line; OBJECT is a name, a path a/b, or @Type):\n"
            "  load SCENE | wait SECONDS | tap OBJECT | drag OBJECT (OBJECT|X,Y) [SECONDS]\n"
            "  down X,Y | move X,Y | up | back | press OBJECT | call OBJECT METHOD [ARG]\n"
-           "  dump OBJECT | globals | scene | quit\n";
+           "  dump OBJECT | globals | scene | quit\n"
+           "\n"
+           "Files:\n"
+           "  settings               $XDG_DATA_HOME/cakegame/settings.txt, or without it\n"
+           "                         ~/.local/share/cakegame/settings.txt (what the game\n"
+           "                         remembers: unlocked buttons, the adult's consent)\n"
+           "  game data              installed: PREFIX/share/cakegame/ beside the program's\n"
+           "                         folder (PREFIX/bin or PREFIX/games); in a build folder:\n"
+           "                         pack/ beside the program\n";
 }
 
 std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
@@ -130,6 +139,8 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
         std::string_view v;
         if (name == "--help" || name == "-h") {
             if (!flag(cl.help)) return std::nullopt;
+        } else if (name == "--version") {
+            if (!flag(cl.version)) return std::nullopt;
         } else if (name == "--headless") {
             if (!flag(cl.headless)) return std::nullopt;
         } else if (name == "--fullscreen") {
@@ -220,7 +231,7 @@ std::optional<CommandLine> parse_command_line(int argc, const char* const* argv,
             return fail("unknown option '" + std::string(arg) + "'");
         }
     }
-    if (cl.help) return cl;
+    if (cl.help || cl.version) return cl;
     if (cl.fullscreen && cl.windowed) return fail("--fullscreen and --windowed exclude each other");
     if (!cl.headless && (!cl.script.empty() || !cl.replay.empty()))
         return fail("--script and --replay run only with --headless");

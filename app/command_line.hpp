@@ -10,6 +10,7 @@ namespace cake {
 
 struct CommandLine {
     bool help = false;
+    bool version = false;
 
     // ---- the headless backend and the automation door ----
     bool headless = false;

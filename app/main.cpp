@@ -167,7 +167,12 @@ int main(int argc, char** argv) {
     }
     const cake::CommandLine& cl = *parsed;
     if (cl.help) {
-        std::cout << cake::help_text();
+        std::cout << cake::help_text() << "  this user's settings   "
+                  << Settings::default_path("cakegame").string() << "\n";
+        return 0;
+    }
+    if (cl.version) {
+        std::cout << "cakegame " << CAKE_VERSION << "\n";
         return 0;
     }
 

@@ -27,6 +27,17 @@ endforeach()
 
 set(CAKE_PACK_DIR ${CMAKE_BINARY_DIR}/pack)
 set(CAKE_ASSET_CACHE ${CMAKE_BINARY_DIR}/asset-cache)
+
+# The build folder's pack links to the sources' scenes, prefabs and build settings, where the
+# installed pack holds copies (packaging/install.cmake): the game built in a folder anywhere finds
+# them, and an edited scene shows at the next start without a build.
+file(MAKE_DIRECTORY ${CAKE_PACK_DIR})
+foreach(_cake_link scenes=assets/scenes prefabs=assets/prefabs config=config)
+  string(REPLACE "=" ";" _cake_link ${_cake_link})
+  list(GET _cake_link 0 _cake_link_name)
+  list(GET _cake_link 1 _cake_link_target)
+  file(CREATE_LINK ${_cake_root}/${_cake_link_target} ${CAKE_PACK_DIR}/${_cake_link_name} SYMBOLIC)
+endforeach()
 set(_cake_strict)
 if(CAKE_ASSETS_STRICT)
   set(_cake_strict --strict)

@@ -565,7 +565,8 @@ fs::path AssetPack::find_pack(const char* argv0, std::optional<fs::path> overrid
 
 fs::path AssetPack::find_pack_near(const fs::path& binary) {
     const fs::path dir = binary.parent_path();
-    const fs::path candidates[] = {dir / "pack", (dir / ".." / "pack").lexically_normal()};
+    const fs::path candidates[] = {dir / "pack", (dir / ".." / "pack").lexically_normal(),
+                                   (dir / ".." / "share" / binary.filename()).lexically_normal()};
     std::error_code ec;
     for (const auto& c : candidates)
         if (fs::is_regular_file(c / "pictures.json", ec)) return c;

@@ -97,7 +97,9 @@ public:
     const std::filesystem::path& dir() const { return dir_; }
 
     // The pack folder to use: override_dir when given (--assets DIR), else pack/ next to the
-    // running binary, else <binary dir>/../pack. The result may not exist; open() reports it.
+    // running binary, else <binary dir>/../pack (a build folder), else the installed game's
+    // <binary dir>/../share/<binary name> (PREFIX/bin/cakegame reads PREFIX/share/cakegame, so
+    // the whole prefix may move). The result may not exist; open() reports it.
     static std::filesystem::path find_pack(const char* argv0,
                                            std::optional<std::filesystem::path> override_dir);
     // The same search starting from a known binary path (what find_pack uses; tests call it).

@@ -67,7 +67,10 @@ std::string clipped(std::string_view s, std::size_t max_bytes) {
 
 // A bounded copy of outside text for a message.
 std::string in_quotes(std::string_view s) {
-    return "'" + clipped(s, 80) + "'";
+    // A named string, not a temporary after the literal: g++ 12 at -O3 warns falsely of an
+    // overlapping copy (-Wrestrict) in "'" + clipped(...).
+    const std::string text = clipped(s, 80);
+    return "'" + text + "'";
 }
 
 // "root/child" with every name clipped, so that a message about an object with a huge name

@@ -189,7 +189,7 @@ template <class C>
 void FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>>::write(const Ref<C>& v,
                                                                                    Json& out) {
     if (C* c = v.get())
-        json_io::set_string(out, "@" + json_io::object_path(&c->game_object()));
+        json_io::set_string(out, json_io::object_ref(&c->game_object()));
     else
         json_io::set_null(out);
 }

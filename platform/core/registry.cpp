@@ -29,6 +29,12 @@ std::string object_path(const GameObject* obj) {
         path = p->game_object().name() + "/" + path;
     return path;
 }
+std::string object_ref(const GameObject* obj) {
+    // A named string, not a temporary after the literal: g++ 12 at -O3 warns falsely of an
+    // overlapping copy (-Wrestrict) in "@" + object_path(obj).
+    const std::string path = object_path(obj);
+    return "@" + path;
+}
 }  // namespace json_io
 
 namespace {
@@ -230,7 +236,7 @@ bool FieldTraits<Ref<GameObject>>::read(Ref<GameObject>& v, const Json& j, Field
 }
 void FieldTraits<Ref<GameObject>>::write(const Ref<GameObject>& v, Json& out) {
     if (GameObject* o = v.get())
-        out = "@" + json_io::object_path(o);
+        out = json_io::object_ref(o);
     else
         out = nullptr;
 }

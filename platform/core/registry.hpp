@@ -56,6 +56,7 @@ void set_array(Json& out);     // an empty array
 Json& push_back(Json& array);  // turns out into an array if it is not one
 std::string dump(const Json& j);
 std::string object_path(const GameObject* obj);  // "root/child" for messages and dumps
+std::string object_ref(const GameObject* obj);   // "@root/child": a field's reference in a dump
 }  // namespace json_io
 
 // How one C++ type of field is read from scene data, written for dumps and remapped in copies.

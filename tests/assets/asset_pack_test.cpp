@@ -1,10 +1,12 @@
 // AssetPack on hand-made packs: broken indexes and entries, pages decoded on demand (whole or in
 // bands) from hand-made and broken page files, the stand-in picture, and where the pack is looked
-// for.
+// for (a build folder's, an installed game's).
 #include <gtest/gtest.h>
 
 #include "platform/assets/pack.hpp"
+#include "platform/backend/headless/data_folders.hpp"
 #include "platform/core/log.hpp"
+#include "shell/build_settings.hpp"
 #include "tests/assets/asset_fixture.hpp"
 #include "tests/assets/page_file.hpp"
 
@@ -265,7 +267,7 @@ TEST_F(AssetPackTest, BrokenPageEntriesAreToldAndTheirPicturesSkipped) {
     EXPECT_EQ(assets.load_page(0).width, 64);
 }
 
-TEST_F(AssetPackTest, ThePackIsFoundOverriddenNextToTheBinaryOrOneFolderUp) {
+TEST_F(AssetPackTest, ThePackIsFoundOverriddenNextToTheBinaryOneFolderUpOrInstalled) {
     const fs::path bin = dir() / "build" / "cakegame";
     fs::create_directories(bin.parent_path());
     EXPECT_EQ(AssetPack::find_pack("cakegame", fs::path("/some/where")), fs::path("/some/where"));
@@ -276,9 +278,38 @@ TEST_F(AssetPackTest, ThePackIsFoundOverriddenNextToTheBinaryOrOneFolderUp) {
     write_text(dir() / "build" / "pack" / "pictures.json", "{}");
     EXPECT_EQ(AssetPack::find_pack_near(bin), dir() / "build" / "pack");
 
+    // Installed: PREFIX/bin/cakegame (or Debian's PREFIX/games/cakegame) reads
+    // PREFIX/share/cakegame, wherever PREFIX is.
+    const fs::path share = dir() / "prefix" / "share" / "cakegame";
+    EXPECT_EQ(AssetPack::find_pack_near(dir() / "prefix" / "bin" / "cakegame"),
+              dir() / "prefix" / "bin" / "pack")
+        << "nothing installed yet";
+    write_text(share / "pictures.json", "{}");
+    EXPECT_EQ(AssetPack::find_pack_near(dir() / "prefix" / "bin" / "cakegame"), share);
+    EXPECT_EQ(AssetPack::find_pack_near(dir() / "prefix" / "games" / "cakegame"), share);
+    EXPECT_EQ(AssetPack::find_pack_near(dir() / "prefix" / "bin" / "othergame"),
+              dir() / "prefix" / "bin" / "pack")
+        << "another program's data is not taken for its own";
+
     // Without an override, the running binary's folder decides.
     fs::path self = fs::read_symlink("/proc/self/exe");
     EXPECT_EQ(AssetPack::find_pack(nullptr, std::nullopt), AssetPack::find_pack_near(self));
+}
+
+TEST(BuildFolderPack, CarriesTheSourcesScenesAndBuildSettingsForAGameBuiltAnywhere) {
+    // A program far from the source tree, with the build folder's pack: the pack's links lead
+    // to the source tree's scenes and build settings, so no search above the program is needed.
+    const fs::path pack = binary_dir() / "pack";
+    const fs::path far_away = "/nonexistent/elsewhere/cakegame";
+    const std::optional<fs::path> root = engine::find_scene_root(far_away, pack);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(*root, pack);
+    const fs::path source = CAKE_SOURCE_DIR;
+    EXPECT_TRUE(fs::equivalent(*root / "scenes", source / "assets" / "scenes"));
+    EXPECT_TRUE(fs::equivalent(*root / "prefabs", source / "assets" / "prefabs"));
+    const std::optional<fs::path> settings = shell::BuildSettings::find_file(far_away, pack);
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(fs::equivalent(*settings, source / "config" / "build-settings.json"));
 }
 
 }  // namespace

@@ -200,8 +200,18 @@ TEST(CakegameBinary, HelpAndBadCommandLines) {
     EXPECT_EQ(help.exit, 0);
     for (const char* flag : {"--headless", "--script", "--fps", "--seed", "--record", "--replay",
                              "--after", "--assets", "--scenes", "--scene", "--fullscreen",
-                             "--windowed", "--mute", "--screenshot", "--size"})
+                             "--windowed", "--mute", "--screenshot", "--size",
+                             "--version"})
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+    // Where this user's settings are: the run's own data folder here.
+    EXPECT_NE(
+        help.out.find("this user's settings   " +
+                      (scratch.path() / "data" / "cakegame" / "settings.txt").string() + "\n"),
+        std::string::npos)
+        << help.out;
+    Outcome version = run_cakegame(scratch, {"--version"});
+    EXPECT_EQ(version.exit, 0);
+    EXPECT_EQ(version.out, std::string("cakegame ") + CAKE_VERSION + "\n");
 
     struct Row {
         std::vector<std::string> args;
@@ -222,6 +232,7 @@ TEST(CakegameBinary, HelpAndBadCommandLines) {
     const Row rows[] = {
         {{"--bogus"}, 2, "unknown option '--bogus'"},
         {{"scene.json"}, 2, "unknown option 'scene.json'"},
+        {{"--version=2"}, 2, "--version takes no value"},
         {{"--headless", "--fps", "0"}, 2, "--fps needs a number from 1 to 1000"},
         {{"--headless", "--after", "-1"}, 2, "--after needs seconds from 0 to 86400, not '-1'"},
         {{"--headless", "--monkey", "1e9"}, 2, "--monkey needs seconds above 0 and up to 86400"},

@@ -290,7 +290,8 @@ TEST_F(Contacts, TheBroadPhaseFindsExactlyThePairsABruteForceFinds) {
     std::vector<GameObject*> objs;
     std::vector<BoxCollider*> cols;
     for (int i = 0; i < 160; ++i) {
-        GameObject& o = e.create_object("o" + std::to_string(i));
+        const std::string number = std::to_string(i);  // named: g++ 12 -O3 -Wrestrict
+        GameObject& o = e.create_object("o" + number);
         o.transform().set_position(
             {pos(rng), pos(rng) * 0.5f, std::uniform_real_distribution<float>(-1, 1)(rng)});
         o.transform().set_local_euler({0, 0, turn(rng)});

@@ -133,8 +133,10 @@ std::string compare(const RgbaImage& a, const RgbaImage& b, int& largest) {
             const std::size_t at = i / 4, w = std::size_t(a.width);
             worst = " (most at x " + std::to_string(at % w) + ", row " + std::to_string(at / w) +
                     " from the top, RGBA";
-            for (std::size_t c = 0; c < 4; ++c)
-                worst += " " + std::to_string(a.rgba[i + c]) + "/" + std::to_string(b.rgba[i + c]);
+            for (std::size_t c = 0; c < 4; ++c) {
+                worst += ' ';  // by itself: " " + std::to_string(...) trips g++ 12 -O3 -Wrestrict
+                worst += std::to_string(a.rgba[i + c]) + "/" + std::to_string(b.rgba[i + c]);
+            }
             worst += ")";
         }
         largest = std::max(largest, d);

@@ -416,8 +416,9 @@ TEST_F(Window, ClosingTheWindowEndsTheLoop) {
 TEST_F(Window, AScreenshotIsTheDrawnFrameAfterThatMuchGameTime) {
     camera->background = Color{1.0f, 0.8f, 0.9f, 1};  // pink
     Renderer& renderer = e.subsystem<Renderer>();
-    std::vector<std::uint8_t> blue;
-    for (int i = 0; i < 4; ++i) blue.insert(blue.end(), {0, 0, 255, 255});
+    // Made at its size, not grown by inserts (which g++ 12 at -O3 takes for an overflow).
+    std::vector<std::uint8_t> blue(4 * 4, 0);
+    for (std::size_t i = 2; i < blue.size(); i += 4) blue[i] = blue[i + 1] = 255;
     const int page = renderer.atlas().add_page(2, 2, blue);
     ASSERT_GE(page, 0);
     ASSERT_TRUE(

@@ -98,10 +98,13 @@ std::string InputTape::event_line(const TapeEvent& e) {
         case TapeEvent::Kind::Call:
             out += "call " + quote_word(e.target) + " " + quote_word(e.method) + " " +
                    kind_word(e.arg_kind);
+            // The space is appended by itself: " " + quote_word(...) makes g++ 12 at -O3 warn
+            // falsely of an overlapping copy (-Wrestrict).
+            if (e.arg_kind != Arg::Kind::None) out += ' ';
             if (e.arg_kind == Arg::Kind::String || e.arg_kind == Arg::Kind::Object)
-                out += " " + quote_word(e.arg);
+                out += quote_word(e.arg);
             else if (e.arg_kind != Arg::Kind::None)
-                out += " " + e.arg;
+                out += e.arg;
             return out;
     }
     return out;
@@ -253,7 +256,10 @@ std::optional<InputTape> InputTape::read(std::istream& in, std::string* why) {
 std::optional<InputTape> InputTape::read_file(const std::filesystem::path& file, std::string* why) {
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) {
-        if (why) *why = "'" + file.string() + "' is a folder, not an input tape";
+        // A named string, not a temporary after the literal: g++ 12 at -O3 warns falsely of an
+        // overlapping copy (-Wrestrict) in "'" + file.string().
+        const std::string name = file.string();
+        if (why) *why = "'" + name + "' is a folder, not an input tape";
         return std::nullopt;
     }
     errno = 0;

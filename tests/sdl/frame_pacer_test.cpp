@@ -48,6 +48,17 @@ TEST(FramePacer, AStallStepsAtMostTheLimitAndDoesNotRush) {
     EXPECT_NEAR(p.wait_s(4.001), 1.0 / 60 - 0.001, 1e-9);
 }
 
+// Frames that came without waiting (a thousand in a tenth of a second) do not run the deadline
+// ahead: the next frame that waits waits at most two periods (it had slept for all of them).
+TEST(FramePacer, FramesThatCameEarlyDoNotPutTheNextDeadlineFarAhead) {
+    FramePacer p;
+    p.set_target_fps(25);
+    for (int i = 0; i < 1000; ++i) p.begin_frame(i * 1e-4);
+    EXPECT_LE(p.wait_s(0.1), 2.0 / 25);
+    p.begin_frame(0.1);
+    EXPECT_LE(p.wait_s(0.1), 2.0 / 25);
+}
+
 // The background: the time away is not stepped.
 TEST(FramePacer, ResetForgetsTheTimeAway) {
     FramePacer p;

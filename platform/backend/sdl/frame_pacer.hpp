@@ -39,8 +39,11 @@ public:
         interval_s_ = started_ ? now_s - last_start_s_ : period_s_;
         if (dt <= 0) dt = 1e-4;  // a clock that did not move: still a frame, barely
         // The next frame is due one period after this one was; when the loop fell behind by
-        // more than a period it starts counting afresh rather than rushing to catch up.
-        if (started_ && now_s - deadline_s_ < period_s_)
+        // more than a period it starts counting afresh rather than rushing to catch up, and so
+        // it does when frames came early without waiting (vsync pacing, frames run unpaced):
+        // else every early frame pushed the deadline a period further ahead, and the first frame
+        // that waited again slept for all of them.
+        if (started_ && now_s - deadline_s_ < period_s_ && deadline_s_ - now_s < period_s_)
             deadline_s_ += period_s_;
         else
             deadline_s_ = now_s + period_s_;

@@ -355,30 +355,37 @@ void Http::before_copy() {
 
 void Http::after_copy(bool in_copy) {
     Impl& impl = *impl_;
-    if (in_copy) {
-        // NOTE: the original's connections and open files are shared with the copy: closing or
-        // reading them here would take bytes from the original. They are left as they are, and
-        // each transfer under way starts afresh in the copy.
-        std::vector<std::unique_ptr<Impl::Job>> old = std::move(impl.jobs);
-        impl.jobs.clear();
-        impl.multi = curl_multi_init();
-        for (std::unique_ptr<Impl::Job>& job : old) {
-            std::shared_ptr<Transfer> t = job->owner.lock();
-            if (t && !impl.add_job(job->address, job->limits, t)) {
-                t->result = {};
-                t->result.error = "downloads are not available";
-                t->done = true;
-            }
-            (void)job.release();  // its handle belongs to the original
-        }
-        // The decoder thread is not in the copy: the picture it had goes back to the front of
-        // the queue, and a worker of the copy's own takes the queue on.
-        if (impl.decoding_now) impl.decode_queue.push_front(std::move(impl.decoding_now));
-        impl.decoding_now.reset();
-        new (&impl.decode_worker) std::thread();  // forgets the original's thread, never joined
-        if (!impl.decode_queue.empty()) impl.start_decoder();
+    if (!in_copy) {
+        impl.held_for_copy.unlock();
+        return;
     }
-    impl.held_for_copy.unlock();
+    // NOTE: the original's connections and open files are shared with the copy: closing or
+    // reading them here would take bytes from the original. They are left as they are, and each
+    // transfer under way starts afresh in the copy.
+    std::vector<std::unique_ptr<Impl::Job>> old = std::move(impl.jobs);
+    impl.jobs.clear();
+    impl.multi = curl_multi_init();
+    for (std::unique_ptr<Impl::Job>& job : old) {
+        std::shared_ptr<Transfer> t = job->owner.lock();
+        if (t && !impl.add_job(job->address, job->limits, t)) {
+            t->result = {};
+            t->result.error = "downloads are not available";
+            t->done = true;
+        }
+        (void)job.release();  // its handle belongs to the original
+    }
+    // The decoder thread is not in the copy. WARNING: nor are the waiters that the copied
+    // condition variable still counts (it would block the first notify for ever), so the copy
+    // gets a fresh lock and condition variable, never destroyed, and a worker of its own; the
+    // picture the original's worker had goes back to the front of the queue.
+    (void)impl.held_for_copy.release();
+    new (&impl.decode_mutex) std::mutex();
+    new (&impl.decode_wake) std::condition_variable();
+    impl.held_for_copy = std::unique_lock<std::mutex>(impl.decode_mutex, std::defer_lock);
+    if (impl.decoding_now) impl.decode_queue.push_front(std::move(impl.decoding_now));
+    impl.decoding_now.reset();
+    new (&impl.decode_worker) std::thread();  // forgets the original's thread, never joined
+    if (!impl.decode_queue.empty()) impl.start_decoder();
 }
 
 std::shared_ptr<Http::Decoding> Http::decode(std::string bytes, PictureSize limits) {

@@ -387,6 +387,31 @@ bool AssetPack::read_pictures(const fs::path& file) {
         info.v1 = static_cast<float>(y + h) / pg.height;
         info.size_world = *size;
         info.pivot = *pivot;
+        const json& opaque = e.value("opaque", json(false));
+        if (!opaque.is_boolean())
+            log::warn("asset pack: picture '", name, "' in ", file.string(),
+                      " has an \"opaque\" that is not true or false; it is drawn as "
+                      "transparent");
+        info.opaque = opaque.is_boolean() && opaque.get<bool>();
+        info.shown_w = info.w, info.shown_h = info.h;
+        if (e.contains("shown")) {
+            const json& sh = e["shown"];
+            const bool whole = sh.is_array() && sh.size() == 4 &&
+                               std::all_of(sh.begin(), sh.end(),
+                                           [](const json& v) { return v.is_number_integer(); });
+            const long long sx = whole ? sh[0].get<long long>() : -1,
+                            sy = whole ? sh[1].get<long long>() : -1,
+                            sw = whole ? sh[2].get<long long>() : 0,
+                            sh_h = whole ? sh[3].get<long long>() : 0;
+            if (sx < 0 || sy < 0 || sw <= 0 || sh_h <= 0 || sx + sw > w || sy + sh_h > h) {
+                log::warn("asset pack: picture '", name, "' in ", file.string(),
+                          " has a \"shown\" that is not [x, y, w, h] inside its rect; it is drawn "
+                          "whole");
+            } else {
+                info.shown_x = int(sx), info.shown_y = int(sy);
+                info.shown_w = int(sw), info.shown_h = int(sh_h);
+            }
+        }
         pictures_.emplace(name, std::move(info));
     }
     return true;

@@ -85,6 +85,22 @@ void Atlas::load_pack(AssetPack& pack) {
         info.u0 = pi->u0, info.v0 = pi->v0, info.u1 = pi->u1, info.v1 = pi->v1;
         info.size_world = pi->size_world;
         info.pivot = pi->pivot;
+        info.opaque = pi->opaque;
+        if (pi->shown_w > 0 && pi->shown_h > 0 && (pi->shown_w < pi->w || pi->shown_h < pi->h)) {
+            const auto [pw, ph] = pack.page_size(pi->page);
+            if (pw > 0 && ph > 0) {
+                info.trimmed = true;
+                const float w = float(pi->w), h = float(pi->h);
+                info.shown_min = {float(pi->shown_x) / w,
+                                  float(pi->h - pi->shown_y - pi->shown_h) / h};
+                info.shown_max = {float(pi->shown_x + pi->shown_w) / w,
+                                  float(pi->h - pi->shown_y) / h};
+                info.su0 = float(pi->x + pi->shown_x) / float(pw);
+                info.su1 = float(pi->x + pi->shown_x + pi->shown_w) / float(pw);
+                info.sv0 = float(pi->y + pi->shown_y) / float(ph);
+                info.sv1 = float(pi->y + pi->shown_y + pi->shown_h) / float(ph);
+            }
+        }
         std::size_t id = std::size_t(Picture::named(name).id());
         if (table_.size() <= id) table_.resize(id + 1);
         table_[id] = {State::Found, info};

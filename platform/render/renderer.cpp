@@ -163,8 +163,16 @@ void Renderer::emit_sprite(const SpriteRenderer& s, const AtlasPicture& pic) {
 
     if (!s.tiled || !has_size) {
         DrawQuad q;
-        make_quad(q, m, fx * ax0, fy * ay0, fx * (ax0 + area.x), fy * (ay0 + area.y), pic.u0,
-                  pic.v1, pic.u1, pic.v0, rgba);
+        if (fill_saving_ && pic.trimmed) {
+            // Only the part with visible texels: the rest would blend clear texels.
+            const Vec2 a = pic.shown_min, b = pic.shown_max;
+            make_quad(q, m, fx * (ax0 + a.x * area.x), fy * (ay0 + a.y * area.y),
+                      fx * (ax0 + b.x * area.x), fy * (ay0 + b.y * area.y), pic.su0, pic.sv1,
+                      pic.su1, pic.sv0, rgba);
+        } else {
+            make_quad(q, m, fx * ax0, fy * ay0, fx * (ax0 + area.x), fy * (ay0 + area.y), pic.u0,
+                      pic.v1, pic.u1, pic.v0, rgba);
+        }
         quad_bounds(q, lo, hi);
         if (!visible(view_, lo, hi)) {
             ++stats_.sprites_culled;
@@ -216,7 +224,66 @@ void Renderer::emit_sprite(const SpriteRenderer& s, const AtlasPicture& pic) {
     ++stats_.sprites_drawn;
     if (s.mask != 0) needs_stencil_ = true;
     items_.push_back({sort_key(s.order, m.t.z), serial_of(s, kSprite), first, count, pic.page,
-                      std::uint8_t(std::clamp(s.mask, 0, 2)), nullptr});
+                      std::uint8_t(std::clamp(s.mask, 0, 2)), nullptr,
+                      pic.opaque && rgba >> 24 == 255});
+}
+
+// From the front back: an item whose bounds lie inside an axis-aligned opaque quad drawn after
+// it (with no mask, so over the whole of it) shows nowhere. Such a quad paints every pixel
+// whose centre it covers, and the item's pixels are among those; the quads of the covers are
+// taken a hair smaller so that rounding at a shared edge never counts. A few of the largest
+// covers are kept: backgrounds and walls are what hide most.
+void Renderer::hide_covered() {
+    constexpr std::size_t kCovers = 8;
+    covers_.clear();
+    const float hair = 1e-4f * (view_.max.y - view_.min.y);
+    auto area = [](const Cover& c) { return (c.hi.x - c.lo.x) * (c.hi.y - c.lo.y); };
+    for (std::size_t i = items_.size(); i-- > 0;) {
+        Item& it = items_[i];
+        Vec2 lo, hi;
+        bool known = false;
+        if (it.line) {
+            known = it.line->bounds(lo, hi);
+        } else if (it.count > 0) {
+            quad_bounds(scratch_[it.first], lo, hi);
+            for (std::uint32_t k = 1; k < it.count; ++k) {
+                Vec2 a, b;
+                quad_bounds(scratch_[it.first + k], a, b);
+                lo = {std::min(lo.x, a.x), std::min(lo.y, a.y)};
+                hi = {std::max(hi.x, b.x), std::max(hi.y, b.y)};
+            }
+            known = true;
+        }
+        if (!known) continue;
+        for (const Cover& c : covers_)
+            if (lo.x >= c.lo.x && hi.x <= c.hi.x && lo.y >= c.lo.y && hi.y <= c.hi.y) {
+                it.hidden = true;
+                ++stats_.hidden;
+                break;
+            }
+        if (it.hidden || !it.opaque || it.mask != 0 || it.line) continue;
+        for (std::uint32_t k = 0; k < it.count; ++k) {
+            const DrawQuad& q = scratch_[it.first + k];
+            const DrawVertex* v = q.v;
+            const bool square =
+                (v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x) ||
+                (v[0].x == v[1].x && v[1].y == v[2].y && v[2].x == v[3].x && v[3].y == v[0].y);
+            if (!square) continue;
+            Cover c;
+            quad_bounds(q, c.lo, c.hi);
+            c.lo = {c.lo.x + hair, c.lo.y + hair};
+            c.hi = {c.hi.x - hair, c.hi.y - hair};
+            if (!(c.hi.x > c.lo.x) || !(c.hi.y > c.lo.y)) continue;
+            if (covers_.size() < kCovers) {
+                covers_.push_back(c);
+                continue;
+            }
+            auto smallest =
+                std::min_element(covers_.begin(), covers_.end(),
+                                 [&](const Cover& a, const Cover& b) { return area(a) < area(b); });
+            if (area(*smallest) < area(c)) *smallest = c;
+        }
+    }
 }
 
 void Renderer::gather_sprites() {
@@ -399,12 +466,24 @@ void Renderer::build_frame(int width_px, int height_px) {
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         return a.key != b.key ? a.key < b.key : a.serial < b.serial;
     });
+    if (fill_saving_) hide_covered();
     world_.quads.reserve(scratch_.size());
+    // Opaque quads this large are drawn without blending; smaller ones stay in the batch of
+    // their neighbours (a draw call costs more than the blending of a few pixels).
+    const float large = 0.02f * (view_.max.x - view_.min.x) * (view_.max.y - view_.min.y);
     for (const Item& it : items_) {
-        if (it.line)
+        if (it.hidden) continue;
+        if (it.line) {
             world_.add_strip(it.line, it.mask);
-        else
-            world_.add_quads(it.page, it.mask, &scratch_[it.first], it.count);
+            continue;
+        }
+        bool unblended = false;
+        if (fill_saving_ && it.opaque) {
+            Vec2 lo, hi;
+            quad_bounds(scratch_[it.first], lo, hi);
+            unblended = (hi.x - lo.x) * (hi.y - lo.y) * float(it.count) >= large;
+        }
+        world_.add_quads(it.page, it.mask, &scratch_[it.first], it.count, unblended);
     }
 
     if (!layers_.empty()) {
@@ -438,7 +517,10 @@ void Renderer::draw_frame(int width_px, int height_px) {
     f.world = &world_;
     f.screen = &screen_;
     f.use_stencil = needs_stencil_;
+    f.count_pixels = count_pixels_;
     stats_.draw_calls = gl_->submit(f, atlas_);
+    stats_.shaded_px = gl_->last_mask_pass().shaded_px;
+    stats_.overdraw = stats_.shaded_px / (double(f.width_px) * double(f.height_px));
     stats_.stencil_quads = gl_->last_mask_pass().stencil_quads;
     stats_.mask_bake_calls = gl_->last_mask_pass().bake_calls;
     stats_.piles_baked = gl_->last_mask_pass().piles_baked;

@@ -40,6 +40,9 @@ struct FrameStats {
     int masks_drawn = 0;
     int masks_culled = 0;
     int lines_drawn = 0;
+    // Sprites, lines and effects left out because opaque pictures drawn over them hide them
+    // completely (with the fill savings on).
+    int hidden = 0;
     int particles_drawn = 0;
     int quads = 0;
     // Quads written into the stencil: all the fixed masks together count as one, drawn from
@@ -52,6 +55,10 @@ struct FrameStats {
     // calls that made such pictures this frame (not in draw_calls).
     int piles_baked = 0;
     int pile_bake_calls = 0;
+    // With count_pixels on (draw_frame only): the pixels every draw call of the frame covered,
+    // and that divided by the target's pixels (how many times over the frame was painted).
+    double shaded_px = 0;
+    double overdraw = 0;
 };
 
 // Quads in screen pixels (origin bottom-left, y up) that a screen layer adds to the frame.
@@ -96,6 +103,14 @@ public:
     // Builds the frame's draw list (culling, sorting, batching, vertices) without any GL call.
     void build_frame(int width_px, int height_px);
     const FrameStats& last_frame_stats() const { return stats_; }
+    // Whether draw_frame adds up the pixels it shades (FrameStats::shaded_px; it costs some CPU
+    // time, so it is off unless asked for).
+    void set_count_pixels(bool on) { count_pixels_ = on; }
+    // Whether frames spend less fill on the same picture: large opaque pictures are drawn
+    // without blending, and what opaque pictures hide completely is left out. On by default;
+    // off draws every visible thing blended, in full (the pixel comparisons use it).
+    void set_fill_saving(bool on) { fill_saving_ = on; }
+    bool fill_saving() const { return fill_saving_; }
     // The world rect the last frame showed.
     ViewRect last_view() const { return view_; }
     // The draw list of the last frame (the world part), for tests and tools.
@@ -127,8 +142,12 @@ private:
         std::uint32_t first, count;  // quads in scratch_
         int page;
         std::uint8_t mask;
-        LineRenderer* line;  // a strip instead of quads
+        LineRenderer* line;   // a strip instead of quads
+        bool opaque = false;  // quads of an opaque picture, tint alpha 1
+        bool hidden = false;  // covered by opaque quads drawn after it
     };
+    // Marks the items that opaque quads drawn after them cover completely.
+    void hide_covered();
     struct MaskQuad {
         int page;
         DrawQuad quad;
@@ -169,6 +188,12 @@ private:
     std::vector<MaskQuad> mask_scratch_;
     DrawList world_, masks_list_, screen_;  // masks_list_: the moving masks
     bool needs_stencil_ = false;
+    bool count_pixels_ = false;
+    bool fill_saving_ = true;
+    struct Cover {
+        Vec2 lo, hi;
+    };
+    std::vector<Cover> covers_;
     FrameStats stats_;
     bool warned_no_camera_ = false;
     bool warned_tiles_ = false;

@@ -140,6 +140,11 @@ Picture Atlas::add_runtime(std::string name, RgbaImage image) {
     const Page& placed = pages_[std::size_t(page)];
     add_picture(picture, page, 0, 0, placed.width, placed.height,
                 {float(placed.width) / kPixelsPerUnit, float(placed.height) / kPixelsPerUnit});
+    // A downloaded picture with no clear or translucent pixel hides what it is drawn over.
+    const std::vector<std::uint8_t>& px = pages_[std::size_t(page)].rgba;
+    bool opaque = true;
+    for (std::size_t i = 3; i < px.size() && opaque; i += 4) opaque = px[i] == 255;
+    table_[std::size_t(picture.id())].info.opaque = opaque;
     if (std::size_t(picture.id()) < reported_.size()) reported_[std::size_t(picture.id())] = false;
     ++runtime_count_;
     return picture;

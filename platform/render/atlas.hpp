@@ -26,7 +26,8 @@ struct AtlasPicture {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture rect; v0 is the TOP edge of the picture
     Vec2 size_world{1, 1};
     Vec2 pivot{0.5f, 0.5f};  // fraction of the size; x from the left, y from the bottom
-    bool opaque = false;     // no texel has any transparency (the pack says so)
+    bool opaque = false;     // no texel has any transparency (as the pack says, or a runtime
+                             // picture's pixels)
     // When only a part of the picture has visible texels (the pack says which): that part as
     // fractions of the size from the bottom-left, and its texture rect (sv0 its top edge).
     bool trimmed = false;

@@ -55,10 +55,13 @@ void ScreenQuads::add(Picture picture, const Vec2 (&c)[4], Color tint, Vec2 part
                       Vec2 part_max) {
     int page = Atlas::kWhitePage;
     float u0 = 0.5f, u1 = 0.5f, v_bottom = 0.5f, v_top = 0.5f;
+    bool opaque = true;  // the white texel
     if (picture) {
         const AtlasPicture* pic = atlas_.find(picture);
         if (!pic) return;
         page = pic->page;
+        opaque =
+            pic->opaque && part_min.x >= 0 && part_min.y >= 0 && part_max.x <= 1 && part_max.y <= 1;
         u0 = lerp(pic->u0, pic->u1, part_min.x);
         u1 = lerp(pic->u0, pic->u1, part_max.x);
         v_bottom = lerp(pic->v1, pic->v0, part_min.y);
@@ -72,6 +75,7 @@ void ScreenQuads::add(Picture picture, const Vec2 (&c)[4], Color tint, Vec2 part
     q.v[2] = {c[2].x, c[2].y, u1, v_top, rgba};
     q.v[3] = {c[3].x, c[3].y, u0, v_top, rgba};
     list_.add_quads(page, 0, &q, 1);
+    if (opaque_) opaque_->push_back(opaque && rgba >> 24 == 255);
 }
 
 void ScreenQuads::add_rect(Picture picture, Vec2 lo, Vec2 hi, Color tint) {
@@ -228,23 +232,168 @@ void Renderer::emit_sprite(const SpriteRenderer& s, const AtlasPicture& pic) {
                       pic.opaque && rgba >> 24 == 255});
 }
 
-// From the front back: an item whose bounds lie inside an axis-aligned opaque quad drawn after
-// it (with no mask, so over the whole of it) shows nowhere. Such a quad paints every pixel
-// whose centre it covers, and the item's pixels are among those; the quads of the covers are
-// taken a hair smaller so that rounding at a shared edge never counts. A few of the largest
-// covers are kept: backgrounds and walls are what hide most.
-void Renderer::hide_covered() {
-    constexpr std::size_t kCovers = 8;
+namespace {
+
+// The opaque rects drawn over what is being looked at, a hair smaller than their quads (so that
+// rounding at a shared edge never counts as covered); the few largest are kept, largest first:
+// backgrounds, walls and panels are what hide most.
+constexpr std::size_t kCovers = 8;
+// A quad goes in at most this many pieces, and only when that saves this share of the view.
+constexpr int kMaxPieces = 8;
+constexpr float kWorthCutting = 0.005f;
+
+float area(const ViewRect& r) {
+    return (r.max.x - r.min.x) * (r.max.y - r.min.y);
+}
+
+// The four corners in order along the rect's edges, whichever way the picture is turned by
+// quarter turns or flipped.
+bool axis_aligned(const DrawQuad& q) {
+    const DrawVertex* v = q.v;
+    return (v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x) ||
+           (v[0].x == v[1].x && v[1].y == v[2].y && v[2].x == v[3].x && v[3].y == v[0].y);
+}
+
+void add_cover(std::vector<ViewRect>& covers, const DrawQuad& q, float hair) {
+    ViewRect c;
+    quad_bounds(q, c.min, c.max);
+    c.min = {c.min.x + hair, c.min.y + hair};
+    c.max = {c.max.x - hair, c.max.y - hair};
+    if (!(c.max.x > c.min.x) || !(c.max.y > c.min.y)) return;
+    // Largest first: cutting by those first leaves the fewest pieces.
+    auto at = std::find_if(covers.begin(), covers.end(),
+                           [&](const ViewRect& o) { return area(o) < area(c); });
+    if (at == covers.end() && covers.size() >= kCovers) return;
+    covers.insert(at, c);
+    if (covers.size() > kCovers) covers.pop_back();
+}
+
+bool inside(const ViewRect& c, Vec2 lo, Vec2 hi) {
+    return lo.x >= c.min.x && hi.x <= c.max.x && lo.y >= c.min.y && hi.y <= c.max.y;
+}
+
+enum class Cut { Whole, Hidden, Pieces };
+
+// An axis-aligned quad's rect less the covers, as quads appended to `out` (texture coordinates
+// follow the position, as they did across the whole quad; the pieces meet on exactly shared
+// edges, so every pixel of the rest is drawn once, as it was). Whole when it is not worth it.
+Cut cut_quad(const DrawQuad& q, const std::vector<ViewRect>& covers, float worth,
+             std::vector<DrawQuad>& out) {
+    ViewRect pieces[kMaxPieces], next[kMaxPieces];
+    int n = 1;
+    quad_bounds(q, pieces[0].min, pieces[0].max);
+    float saved = 0;
+    for (const ViewRect& c : covers) {
+        int m = 0;
+        bool full = false;
+        float more = 0;
+        auto put = [&](Vec2 lo, Vec2 hi) {
+            if (!(hi.x > lo.x) || !(hi.y > lo.y)) return;
+            if (m == kMaxPieces) {
+                full = true;
+                return;
+            }
+            next[m++] = {lo, hi};
+        };
+        for (int i = 0; i < n; ++i) {
+            const ViewRect& p = pieces[i];
+            const Vec2 lo{std::max(p.min.x, c.min.x), std::max(p.min.y, c.min.y)};
+            const Vec2 hi{std::min(p.max.x, c.max.x), std::min(p.max.y, c.max.y)};
+            if (!(hi.x > lo.x) || !(hi.y > lo.y)) {
+                put(p.min, p.max);
+                continue;
+            }
+            more += (hi.x - lo.x) * (hi.y - lo.y);
+            put(p.min, {p.max.x, lo.y});         // below
+            put({p.min.x, hi.y}, p.max);         // above
+            put({p.min.x, lo.y}, {lo.x, hi.y});  // left
+            put({hi.x, lo.y}, {p.max.x, hi.y});  // right
+        }
+        if (full) continue;  // too many pieces: this cover is left out
+        std::copy(next, next + m, pieces);
+        n = m;
+        saved += more;
+    }
+    if (n == 0) return Cut::Hidden;
+    if (saved < worth) return Cut::Whole;
+    const DrawVertex& o = q.v[0];
+    const float e1x = q.v[1].x - o.x, e1y = q.v[1].y - o.y;
+    const float e2x = q.v[3].x - o.x, e2y = q.v[3].y - o.y;
+    const float det = e1x * e2y - e1y * e2x;
+    if (det == 0) return Cut::Whole;
+    auto corner = [&](float x, float y) {
+        const float dx = x - o.x, dy = y - o.y;
+        const float s = (dx * e2y - dy * e2x) / det, t = (e1x * dy - e1y * dx) / det;
+        return DrawVertex{x, y, o.u + s * (q.v[1].u - o.u) + t * (q.v[3].u - o.u),
+                          o.v + s * (q.v[1].v - o.v) + t * (q.v[3].v - o.v), o.rgba};
+    };
+    for (int i = 0; i < n; ++i) {
+        const ViewRect& p = pieces[i];
+        out.push_back({{corner(p.min.x, p.min.y), corner(p.max.x, p.min.y),
+                        corner(p.max.x, p.max.y), corner(p.min.x, p.max.y)}});
+    }
+    return Cut::Pieces;
+}
+
+}  // namespace
+
+// From the front back. The screen layers first, in pixels: a quad under opaque quads drawn
+// after it is left out or drawn in pieces around them. Then the world, under every opaque
+// screen quad and, item by item, under the opaque unmasked quads of the world drawn after it:
+// an item inside one cover is left out, a single axis-aligned quad goes in pieces. An opaque
+// quad paints every pixel whose centre it covers, and so hides what was there.
+void Renderer::save_fill(int width_px, int height_px) {
     covers_.clear();
+    const float w = float(width_px), h = float(height_px);
+    if (!screen_.quads.empty() && screen_opaque_.size() == screen_.quads.size()) {
+        const std::size_t n = screen_.quads.size();
+        std::vector<std::uint32_t> first(n), count(n);
+        constexpr std::uint32_t kWhole = ~std::uint32_t(0);
+        pieces_.clear();
+        for (std::size_t i = n; i-- > 0;) {
+            const DrawQuad& q = screen_.quads[i];
+            count[i] = kWhole;
+            if (axis_aligned(q)) {
+                first[i] = std::uint32_t(pieces_.size());
+                const Cut cut = cut_quad(q, covers_, kWorthCutting * w * h, pieces_);
+                if (cut == Cut::Hidden) count[i] = 0, ++stats_.hidden;
+                if (cut == Cut::Pieces)
+                    count[i] = std::uint32_t(pieces_.size()) - first[i], ++stats_.cut;
+                if (screen_opaque_[i]) add_cover(covers_, q, 0.01f);
+            }
+        }
+        bool changed = false;
+        for (std::uint32_t c : count) changed = changed || c != kWhole;
+        if (changed) {
+            screen_cut_.clear();
+            for (const DrawBatch& b : screen_.batches)
+                for (std::uint32_t i = b.first; i < b.first + b.count; ++i) {
+                    if (count[i] == kWhole)
+                        screen_cut_.add_quads(b.page, b.mask, &screen_.quads[i], 1, b.opaque);
+                    else
+                        screen_cut_.add_quads(b.page, b.mask, &pieces_[first[i]], count[i],
+                                              b.opaque);
+                }
+            std::swap(screen_, screen_cut_);
+        }
+        // In world units, over the whole target.
+        const float kx = (gl_view_.max.x - gl_view_.min.x) / w;
+        const float ky = (gl_view_.max.y - gl_view_.min.y) / h;
+        for (ViewRect& c : covers_) {
+            c.min = {gl_view_.min.x + c.min.x * kx, gl_view_.min.y + c.min.y * ky};
+            c.max = {gl_view_.min.x + c.max.x * kx, gl_view_.min.y + c.max.y * ky};
+        }
+    }
+
     const float hair = 1e-4f * (view_.max.y - view_.min.y);
-    auto area = [](const Cover& c) { return (c.hi.x - c.lo.x) * (c.hi.y - c.lo.y); };
+    const float worth = kWorthCutting * area(view_);
     for (std::size_t i = items_.size(); i-- > 0;) {
         Item& it = items_[i];
         Vec2 lo, hi;
-        bool known = false;
         if (it.line) {
-            known = it.line->bounds(lo, hi);
-        } else if (it.count > 0) {
+            if (!it.line->bounds(lo, hi)) continue;
+        } else {
+            if (it.count == 0) continue;
             quad_bounds(scratch_[it.first], lo, hi);
             for (std::uint32_t k = 1; k < it.count; ++k) {
                 Vec2 a, b;
@@ -252,37 +401,40 @@ void Renderer::hide_covered() {
                 lo = {std::min(lo.x, a.x), std::min(lo.y, a.y)};
                 hi = {std::max(hi.x, b.x), std::max(hi.y, b.y)};
             }
-            known = true;
         }
-        if (!known) continue;
-        for (const Cover& c : covers_)
-            if (lo.x >= c.lo.x && hi.x <= c.hi.x && lo.y >= c.lo.y && hi.y <= c.hi.y) {
+        for (const ViewRect& c : covers_)
+            if (inside(c, lo, hi)) {
                 it.hidden = true;
                 ++stats_.hidden;
                 break;
             }
-        if (it.hidden || !it.opaque || it.mask != 0 || it.line) continue;
-        for (std::uint32_t k = 0; k < it.count; ++k) {
-            const DrawQuad& q = scratch_[it.first + k];
-            const DrawVertex* v = q.v;
-            const bool square =
-                (v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x) ||
-                (v[0].x == v[1].x && v[1].y == v[2].y && v[2].x == v[3].x && v[3].y == v[0].y);
-            if (!square) continue;
-            Cover c;
-            quad_bounds(q, c.lo, c.hi);
-            c.lo = {c.lo.x + hair, c.lo.y + hair};
-            c.hi = {c.hi.x - hair, c.hi.y - hair};
-            if (!(c.hi.x > c.lo.x) || !(c.hi.y > c.lo.y)) continue;
-            if (covers_.size() < kCovers) {
-                covers_.push_back(c);
+        if (it.hidden || it.line) continue;
+        const DrawQuad whole = scratch_[it.first];
+        const bool single = it.count == 1 && axis_aligned(whole);
+        if (single && !covers_.empty()) {
+            pieces_.clear();
+            const Cut cut = cut_quad(whole, covers_, worth, pieces_);
+            if (cut == Cut::Hidden) {
+                it.hidden = true;
+                ++stats_.hidden;
                 continue;
             }
-            auto smallest =
-                std::min_element(covers_.begin(), covers_.end(),
-                                 [&](const Cover& a, const Cover& b) { return area(a) < area(b); });
-            if (area(*smallest) < area(c)) *smallest = c;
+            if (cut == Cut::Pieces) {
+                it.first = std::uint32_t(scratch_.size());
+                it.count = std::uint32_t(pieces_.size());
+                scratch_.insert(scratch_.end(), pieces_.begin(), pieces_.end());
+                ++stats_.cut;
+            }
         }
+        if (!it.opaque || it.mask != 0) continue;
+        if (single) {
+            // Its pieces and what covers the rest cover the whole of it.
+            add_cover(covers_, whole, hair);
+            continue;
+        }
+        for (std::uint32_t k = 0; k < it.count; ++k)
+            if (axis_aligned(scratch_[it.first + k]))
+                add_cover(covers_, scratch_[it.first + k], hair);
     }
 }
 
@@ -466,7 +618,13 @@ void Renderer::build_frame(int width_px, int height_px) {
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         return a.key != b.key ? a.key < b.key : a.serial < b.serial;
     });
-    if (fill_saving_) hide_covered();
+    screen_opaque_.clear();
+    if (!layers_.empty()) {
+        ScreenQuads out(screen_, atlas_, fill_saving_ ? &screen_opaque_ : nullptr);
+        std::vector<ScreenLayer*> layers = layers_;  // a layer may leave while drawing
+        for (ScreenLayer* layer : layers) layer->draw_screen(out, width_px, height_px);
+    }
+    if (fill_saving_) save_fill(width_px, height_px);
     world_.quads.reserve(scratch_.size());
     // Opaque quads this large are drawn without blending; smaller ones stay in the batch of
     // their neighbours (a draw call costs more than the blending of a few pixels).
@@ -484,12 +642,6 @@ void Renderer::build_frame(int width_px, int height_px) {
             unblended = (hi.x - lo.x) * (hi.y - lo.y) * float(it.count) >= large;
         }
         world_.add_quads(it.page, it.mask, &scratch_[it.first], it.count, unblended);
-    }
-
-    if (!layers_.empty()) {
-        ScreenQuads out(screen_, atlas_);
-        std::vector<ScreenLayer*> layers = layers_;  // a layer may leave while drawing
-        for (ScreenLayer* layer : layers) layer->draw_screen(out, width_px, height_px);
     }
 
     stats_.quads = int(world_.quads.size() + screen_.quads.size());

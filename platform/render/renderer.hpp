@@ -43,6 +43,8 @@ struct FrameStats {
     // Sprites, lines and effects left out because opaque pictures drawn over them hide them
     // completely (with the fill savings on).
     int hidden = 0;
+    // Quads drawn as pieces around the opaque quads drawn over them (with the fill savings).
+    int cut = 0;
     int particles_drawn = 0;
     int quads = 0;
     // Quads written into the stencil: all the fixed masks together count as one, drawn from
@@ -64,7 +66,9 @@ struct FrameStats {
 // Quads in screen pixels (origin bottom-left, y up) that a screen layer adds to the frame.
 class ScreenQuads {
 public:
-    ScreenQuads(DrawList& list, Atlas& atlas) : list_(list), atlas_(atlas) {}
+    // `opaque`, when given, gets for each quad added whether it is fully opaque.
+    ScreenQuads(DrawList& list, Atlas& atlas, std::vector<std::uint8_t>* opaque = nullptr)
+        : list_(list), atlas_(atlas), opaque_(opaque) {}
     // The part [part_min, part_max] (fractions of the picture from its bottom-left) of a picture
     // over the pixel corners bottom-left, bottom-right, top-right, top-left; an empty picture
     // draws a plain rect of the tint. A missing picture draws nothing.
@@ -76,6 +80,7 @@ public:
 private:
     DrawList& list_;
     Atlas& atlas_;
+    std::vector<std::uint8_t>* opaque_;
 };
 
 // Something drawn over the world in screen pixels: the UI canvases.
@@ -146,8 +151,9 @@ private:
         bool opaque = false;  // quads of an opaque picture, tint alpha 1
         bool hidden = false;  // covered by opaque quads drawn after it
     };
-    // Marks the items that opaque quads drawn after them cover completely.
-    void hide_covered();
+    // Leaves out, or draws in pieces around, what opaque quads drawn after it cover: in the
+    // screen layers, and in the world (the screen layers' opaque quads covering it too).
+    void save_fill(int width_px, int height_px);
     struct MaskQuad {
         int page;
         DrawQuad quad;
@@ -190,10 +196,10 @@ private:
     bool needs_stencil_ = false;
     bool count_pixels_ = false;
     bool fill_saving_ = true;
-    struct Cover {
-        Vec2 lo, hi;
-    };
-    std::vector<Cover> covers_;
+    std::vector<std::uint8_t> screen_opaque_;  // by quad of screen_
+    DrawList screen_cut_;
+    std::vector<ViewRect> covers_;
+    std::vector<DrawQuad> pieces_;
     FrameStats stats_;
     bool warned_no_camera_ = false;
     bool warned_tiles_ = false;

@@ -394,24 +394,30 @@ bool AssetPack::read_pictures(const fs::path& file) {
                       "transparent");
         info.opaque = opaque.is_boolean() && opaque.get<bool>();
         info.shown_w = info.w, info.shown_h = info.h;
-        if (e.contains("shown")) {
-            const json& sh = e["shown"];
-            const bool whole = sh.is_array() && sh.size() == 4 &&
-                               std::all_of(sh.begin(), sh.end(),
-                                           [](const json& v) { return v.is_number_integer(); });
-            const long long sx = whole ? sh[0].get<long long>() : -1,
-                            sy = whole ? sh[1].get<long long>() : -1,
-                            sw = whole ? sh[2].get<long long>() : 0,
-                            sh_h = whole ? sh[3].get<long long>() : 0;
+        // A part of the rect as [x, y, w, h]; false (with a log line) when it is broken.
+        auto part = [&](const char* key, int& px, int& py, int& pw, int& ph) {
+            const json& sh = e[key];
+            const bool four = sh.is_array() && sh.size() == 4 &&
+                              std::all_of(sh.begin(), sh.end(),
+                                          [](const json& v) { return v.is_number_integer(); });
+            const long long sx = four ? sh[0].get<long long>() : -1,
+                            sy = four ? sh[1].get<long long>() : -1,
+                            sw = four ? sh[2].get<long long>() : 0,
+                            sh_h = four ? sh[3].get<long long>() : 0;
             if (sx < 0 || sy < 0 || sw <= 0 || sh_h <= 0 || sx + sw > w || sy + sh_h > h) {
-                log::warn("asset pack: picture '", name, "' in ", file.string(),
-                          " has a \"shown\" that is not [x, y, w, h] inside its rect; it is drawn "
-                          "whole");
-            } else {
-                info.shown_x = int(sx), info.shown_y = int(sy);
-                info.shown_w = int(sw), info.shown_h = int(sh_h);
+                log::warn("asset pack: picture '", name, "' in ", file.string(), " has a \"", key,
+                          "\" that is not [x, y, w, h] inside its rect; it is not used");
+                return false;
             }
-        }
+            px = int(sx), py = int(sy), pw = int(sw), ph = int(sh_h);
+            return true;
+        };
+        if (e.contains("shown") &&
+            !part("shown", info.shown_x, info.shown_y, info.shown_w, info.shown_h))
+            info.shown_x = info.shown_y = 0, info.shown_w = info.w, info.shown_h = info.h;
+        if (e.contains("solid") &&
+            !part("solid", info.solid_x, info.solid_y, info.solid_w, info.solid_h))
+            info.solid_w = info.solid_h = 0;
         pictures_.emplace(name, std::move(info));
     }
     return true;

@@ -32,6 +32,8 @@ struct PictureInfo {
     // The part of the rect that has visible pixels (x, y down from the rect's top-left, w, h);
     // the whole rect unless the pack says less.
     int shown_x = 0, shown_y = 0, shown_w = 0, shown_h = 0;
+    // A part of the rect whose every texel is opaque (as shown_*; w 0: none).
+    int solid_x = 0, solid_y = 0, solid_w = 0, solid_h = 0;
 };
 
 // A sound file of the pack; the audio module decodes it (WAV, or Ogg Vorbis from an artist).

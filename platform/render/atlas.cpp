@@ -86,6 +86,13 @@ void Atlas::load_pack(AssetPack& pack) {
         info.size_world = pi->size_world;
         info.pivot = pi->pivot;
         info.opaque = pi->opaque;
+        info.solid = pi->opaque;
+        if (!pi->opaque && pi->solid_w > 0 && pi->solid_h > 0) {
+            const float w = float(pi->w), h = float(pi->h);
+            info.solid = true;
+            info.solid_min = {float(pi->solid_x) / w, float(pi->h - pi->solid_y - pi->solid_h) / h};
+            info.solid_max = {float(pi->solid_x + pi->solid_w) / w, float(pi->h - pi->solid_y) / h};
+        }
         if (pi->shown_w > 0 && pi->shown_h > 0 && (pi->shown_w < pi->w || pi->shown_h < pi->h)) {
             const auto [pw, ph] = pack.page_size(pi->page);
             if (pw > 0 && ph > 0) {
@@ -145,6 +152,7 @@ Picture Atlas::add_runtime(std::string name, RgbaImage image) {
     bool opaque = true;
     for (std::size_t i = 3; i < px.size() && opaque; i += 4) opaque = px[i] == 255;
     table_[std::size_t(picture.id())].info.opaque = opaque;
+    table_[std::size_t(picture.id())].info.solid = opaque;
     if (std::size_t(picture.id()) < reported_.size()) reported_[std::size_t(picture.id())] = false;
     ++runtime_count_;
     return picture;

@@ -31,6 +31,10 @@ struct AtlasPicture {
     // When only a part of the picture has visible texels (the pack says which): that part as
     // fractions of the size from the bottom-left, and its texture rect (sv0 its top edge).
     bool trimmed = false;
+    // A part whose every texel is opaque (the whole of an opaque picture), as fractions of the
+    // size from the bottom-left: what it hides there need not be drawn.
+    bool solid = false;
+    Vec2 solid_min{0, 0}, solid_max{1, 1};
     Vec2 shown_min{0, 0}, shown_max{1, 1};
     float su0 = 0, sv0 = 0, su1 = 1, sv1 = 1;
 };

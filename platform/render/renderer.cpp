@@ -42,6 +42,14 @@ std::uint64_t serial_of(const Component& c, Kind kind) {
 
 const Affine kIdentity{};
 
+// The four corners in order along the rect's edges, whichever way the picture is turned by
+// quarter turns or flipped.
+bool axis_aligned(const DrawQuad& q) {
+    const DrawVertex* v = q.v;
+    return (v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x) ||
+           (v[0].x == v[1].x && v[1].y == v[2].y && v[2].x == v[3].x && v[3].y == v[0].y);
+}
+
 // A quad touching the view's edge counts as visible.
 bool visible(const ViewRect& v, Vec2 lo, Vec2 hi) {
     return v.overlaps(lo, hi);
@@ -55,13 +63,25 @@ void ScreenQuads::add(Picture picture, const Vec2 (&c)[4], Color tint, Vec2 part
                       Vec2 part_max) {
     int page = Atlas::kWhitePage;
     float u0 = 0.5f, u1 = 0.5f, v_bottom = 0.5f, v_top = 0.5f;
-    bool opaque = true;  // the white texel
+    // The part of the quad painted opaque, as fractions of it: all of it for the white texel.
+    bool solid = true;
+    Vec2 solid_min{0, 0}, solid_max{1, 1};
     if (picture) {
         const AtlasPicture* pic = atlas_.find(picture);
         if (!pic) return;
         page = pic->page;
-        opaque =
-            pic->opaque && part_min.x >= 0 && part_min.y >= 0 && part_max.x <= 1 && part_max.y <= 1;
+        solid = pic->solid && part_max.x != part_min.x && part_max.y != part_min.y;
+        if (solid) {
+            auto along = [](float at, float from, float to) {
+                return std::clamp((at - from) / (to - from), 0.0f, 1.0f);
+            };
+            const float x0 = along(pic->solid_min.x, part_min.x, part_max.x);
+            const float x1 = along(pic->solid_max.x, part_min.x, part_max.x);
+            const float y0 = along(pic->solid_min.y, part_min.y, part_max.y);
+            const float y1 = along(pic->solid_max.y, part_min.y, part_max.y);
+            solid_min = {std::min(x0, x1), std::min(y0, y1)};
+            solid_max = {std::max(x0, x1), std::max(y0, y1)};
+        }
         u0 = lerp(pic->u0, pic->u1, part_min.x);
         u1 = lerp(pic->u0, pic->u1, part_max.x);
         v_bottom = lerp(pic->v1, pic->v0, part_min.y);
@@ -75,7 +95,19 @@ void ScreenQuads::add(Picture picture, const Vec2 (&c)[4], Color tint, Vec2 part
     q.v[2] = {c[2].x, c[2].y, u1, v_top, rgba};
     q.v[3] = {c[3].x, c[3].y, u0, v_top, rgba};
     list_.add_quads(page, 0, &q, 1);
-    if (opaque_) opaque_->push_back(opaque && rgba >> 24 == 255);
+    if (!covers_) return;
+    ViewRect cover{{1, 1}, {0, 0}};
+    const bool square =
+        c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x;
+    if (solid && square && rgba >> 24 == 255) {
+        auto at = [&](Vec2 f) {
+            return Vec2{c[0].x + f.x * (c[1].x - c[0].x), c[0].y + f.y * (c[3].y - c[0].y)};
+        };
+        const Vec2 a = at(solid_min), b = at(solid_max);
+        cover = {{std::min(a.x, b.x), std::min(a.y, b.y)},
+                 {std::max(a.x, b.x), std::max(a.y, b.y)}};
+    }
+    covers_->push_back(cover);
 }
 
 void ScreenQuads::add_rect(Picture picture, Vec2 lo, Vec2 hi, Color tint) {
@@ -230,6 +262,17 @@ void Renderer::emit_sprite(const SpriteRenderer& s, const AtlasPicture& pic) {
     items_.push_back({sort_key(s.order, m.t.z), serial_of(s, kSprite), first, count, pic.page,
                       std::uint8_t(std::clamp(s.mask, 0, 2)), nullptr,
                       pic.opaque && rgba >> 24 == 255});
+    // The rect the sprite paints opaque, when it is upright (turned by quarter turns at most).
+    if (fill_saving_ && pic.solid && rgba >> 24 == 255 && s.mask == 0 && (!s.tiled || !has_size)) {
+        const Vec2 a = pic.solid_min, b = pic.solid_max;
+        DrawQuad solid;
+        make_quad(solid, m, fx * (ax0 + a.x * area.x), fy * (ay0 + a.y * area.y),
+                  fx * (ax0 + b.x * area.x), fy * (ay0 + b.y * area.y), 0, 0, 0, 0, 0);
+        if (axis_aligned(solid)) {
+            items_.back().covers = true;
+            quad_bounds(solid, items_.back().cover.min, items_.back().cover.max);
+        }
+    }
 }
 
 namespace {
@@ -246,17 +289,7 @@ float area(const ViewRect& r) {
     return (r.max.x - r.min.x) * (r.max.y - r.min.y);
 }
 
-// The four corners in order along the rect's edges, whichever way the picture is turned by
-// quarter turns or flipped.
-bool axis_aligned(const DrawQuad& q) {
-    const DrawVertex* v = q.v;
-    return (v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x) ||
-           (v[0].x == v[1].x && v[1].y == v[2].y && v[2].x == v[3].x && v[3].y == v[0].y);
-}
-
-void add_cover(std::vector<ViewRect>& covers, const DrawQuad& q, float hair) {
-    ViewRect c;
-    quad_bounds(q, c.min, c.max);
+void add_cover(std::vector<ViewRect>& covers, ViewRect c, float hair) {
     c.min = {c.min.x + hair, c.min.y + hair};
     c.max = {c.max.x - hair, c.max.y - hair};
     if (!(c.max.x > c.min.x) || !(c.max.y > c.min.y)) return;
@@ -266,6 +299,12 @@ void add_cover(std::vector<ViewRect>& covers, const DrawQuad& q, float hair) {
     if (at == covers.end() && covers.size() >= kCovers) return;
     covers.insert(at, c);
     if (covers.size() > kCovers) covers.pop_back();
+}
+
+void add_cover(std::vector<ViewRect>& covers, const DrawQuad& q, float hair) {
+    ViewRect c;
+    quad_bounds(q, c.min, c.max);
+    add_cover(covers, c, hair);
 }
 
 bool inside(const ViewRect& c, Vec2 lo, Vec2 hi) {
@@ -345,7 +384,7 @@ Cut cut_quad(const DrawQuad& q, const std::vector<ViewRect>& covers, float worth
 void Renderer::save_fill(int width_px, int height_px) {
     covers_.clear();
     const float w = float(width_px), h = float(height_px);
-    if (!screen_.quads.empty() && screen_opaque_.size() == screen_.quads.size()) {
+    if (!screen_.quads.empty() && screen_covers_.size() == screen_.quads.size()) {
         const std::size_t n = screen_.quads.size();
         std::vector<std::uint32_t> first(n), count(n);
         constexpr std::uint32_t kWhole = ~std::uint32_t(0);
@@ -359,8 +398,8 @@ void Renderer::save_fill(int width_px, int height_px) {
                 if (cut == Cut::Hidden) count[i] = 0, ++stats_.hidden;
                 if (cut == Cut::Pieces)
                     count[i] = std::uint32_t(pieces_.size()) - first[i], ++stats_.cut;
-                if (screen_opaque_[i]) add_cover(covers_, q, 0.01f);
             }
+            add_cover(covers_, screen_covers_[i], 0.01f);
         }
         bool changed = false;
         for (std::uint32_t c : count) changed = changed || c != kWhole;
@@ -426,12 +465,12 @@ void Renderer::save_fill(int width_px, int height_px) {
                 ++stats_.cut;
             }
         }
-        if (!it.opaque || it.mask != 0) continue;
-        if (single) {
-            // Its pieces and what covers the rest cover the whole of it.
-            add_cover(covers_, whole, hair);
+        // Its pieces and what covers the rest cover the whole of it.
+        if (it.covers) {
+            add_cover(covers_, it.cover, hair);
             continue;
         }
+        if (!it.opaque || it.mask != 0) continue;  // tiles of an opaque picture: each covers
         for (std::uint32_t k = 0; k < it.count; ++k)
             if (axis_aligned(scratch_[it.first + k]))
                 add_cover(covers_, scratch_[it.first + k], hair);
@@ -618,9 +657,9 @@ void Renderer::build_frame(int width_px, int height_px) {
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         return a.key != b.key ? a.key < b.key : a.serial < b.serial;
     });
-    screen_opaque_.clear();
+    screen_covers_.clear();
     if (!layers_.empty()) {
-        ScreenQuads out(screen_, atlas_, fill_saving_ ? &screen_opaque_ : nullptr);
+        ScreenQuads out(screen_, atlas_, fill_saving_ ? &screen_covers_ : nullptr);
         std::vector<ScreenLayer*> layers = layers_;  // a layer may leave while drawing
         for (ScreenLayer* layer : layers) layer->draw_screen(out, width_px, height_px);
     }

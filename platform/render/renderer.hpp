@@ -66,9 +66,10 @@ struct FrameStats {
 // Quads in screen pixels (origin bottom-left, y up) that a screen layer adds to the frame.
 class ScreenQuads {
 public:
-    // `opaque`, when given, gets for each quad added whether it is fully opaque.
-    ScreenQuads(DrawList& list, Atlas& atlas, std::vector<std::uint8_t>* opaque = nullptr)
-        : list_(list), atlas_(atlas), opaque_(opaque) {}
+    // `covers`, when given, gets for each quad added the pixel rect it paints opaque (empty,
+    // max below min, when none).
+    ScreenQuads(DrawList& list, Atlas& atlas, std::vector<ViewRect>* covers = nullptr)
+        : list_(list), atlas_(atlas), covers_(covers) {}
     // The part [part_min, part_max] (fractions of the picture from its bottom-left) of a picture
     // over the pixel corners bottom-left, bottom-right, top-right, top-left; an empty picture
     // draws a plain rect of the tint. A missing picture draws nothing.
@@ -80,7 +81,7 @@ public:
 private:
     DrawList& list_;
     Atlas& atlas_;
-    std::vector<std::uint8_t>* opaque_;
+    std::vector<ViewRect>* covers_;
 };
 
 // Something drawn over the world in screen pixels: the UI canvases.
@@ -150,6 +151,8 @@ private:
         LineRenderer* line;   // a strip instead of quads
         bool opaque = false;  // quads of an opaque picture, tint alpha 1
         bool hidden = false;  // covered by opaque quads drawn after it
+        bool covers = false;  // paints `cover` opaque (a sprite's solid part, unmasked)
+        ViewRect cover{};
     };
     // Leaves out, or draws in pieces around, what opaque quads drawn after it cover: in the
     // screen layers, and in the world (the screen layers' opaque quads covering it too).
@@ -196,7 +199,7 @@ private:
     bool needs_stencil_ = false;
     bool count_pixels_ = false;
     bool fill_saving_ = true;
-    std::vector<std::uint8_t> screen_opaque_;  // by quad of screen_
+    std::vector<ViewRect> screen_covers_;  // by quad of screen_
     DrawList screen_cut_;
     std::vector<ViewRect> covers_;
     std::vector<DrawQuad> pieces_;

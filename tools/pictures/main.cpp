@@ -54,6 +54,9 @@ struct Picture {
     // The pixels that show (alpha above 0) and one more all round, inside the picture:
     // x, y (down from the top), w, h.
     int shown[4] = {0, 0, 0, 0};
+    // The largest rect of fully opaque pixels, less a pixel all round (x, y down, w, h; w 0:
+    // none worth having).
+    int solid[4] = {0, 0, 0, 0};
     bool ok = false;
 };
 
@@ -79,6 +82,40 @@ void find_shown(Picture& pic) {
         x1 = std::min(w - 1, x1 + 1), y1 = std::min(h - 1, y1 + 1);
     }
     pic.shown[0] = x0, pic.shown[1] = y0, pic.shown[2] = x1 - x0 + 1, pic.shown[3] = y1 - y0 + 1;
+}
+
+// A quad's texels a pixel inside a rect of opaque pixels filter from opaque pixels only: that
+// part of a picture hides what is under it. Kept when it is at least a quarter of the picture
+// (a panel with round corners, a cake with a solid middle).
+void find_solid(Picture& pic) {
+    const int w = pic.image.width, h = pic.image.height;
+    std::vector<int> run(static_cast<size_t>(w), 0);  // opaque pixels up to this row, by column
+    long best = 0;
+    int bx = 0, by = 0, bw = 0, bh = 0;
+    std::vector<int> stack;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t at =
+                (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3;
+            run[static_cast<size_t>(x)] =
+                pic.image.pixels[at] == 255 ? run[static_cast<size_t>(x)] + 1 : 0;
+        }
+        // The largest rect under the histogram of runs, ending at this row.
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            const int height = x < w ? run[static_cast<size_t>(x)] : 0;
+            while (!stack.empty() && run[static_cast<size_t>(stack.back())] >= height) {
+                const int top = run[static_cast<size_t>(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const long area = static_cast<long>(top) * (x - left);
+                if (area > best) best = area, bx = left, by = y - top + 1, bw = x - left, bh = top;
+            }
+            stack.push_back(x);
+        }
+    }
+    if (bw <= 2 || bh <= 2 || 4L * (bw - 2) * (bh - 2) < static_cast<long>(w) * h) return;
+    pic.solid[0] = bx + 1, pic.solid[1] = by + 1, pic.solid[2] = bw - 2, pic.solid[3] = bh - 2;
 }
 
 void usage() {
@@ -386,6 +423,7 @@ int run(const Options& opt) {
         pic.opaque = !px.empty();
         for (size_t a = 3; a < px.size() && pic.opaque; a += 4) pic.opaque = px[a] == 255;
         find_shown(pic);
+        if (!pic.opaque) find_solid(pic);
     });
     if (!work.empty()) fs::remove_all(work, ec);
     if (!opt.cache.empty()) prune_cache(opt.cache, sources);
@@ -448,6 +486,9 @@ int run(const Options& opt) {
         // drawn.
         if (p.shown[2] != images[i].width || p.shown[3] != images[i].height)
             entries[p.name]["shown"] = {p.shown[0], p.shown[1], p.shown[2], p.shown[3]};
+        // A large part that hides what is under it.
+        if (p.solid[2] > 0)
+            entries[p.name]["solid"] = {p.solid[0], p.solid[1], p.solid[2], p.solid[3]};
     }
     nlohmann::json index = {
         {"format", "cake-pictures"}, {"version", 2},           {"pixels_per_unit", kPixelsPerUnit},

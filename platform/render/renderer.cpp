@@ -665,21 +665,43 @@ void Renderer::build_frame(int width_px, int height_px) {
     }
     if (fill_saving_) save_fill(width_px, height_px);
     world_.quads.reserve(scratch_.size());
-    // Opaque quads this large are drawn without blending; smaller ones stay in the batch of
-    // their neighbours (a draw call costs more than the blending of a few pixels).
+    // A run of opaque quads next to each other in the drawing order, with one page and mask,
+    // that paints this much is drawn without blending; a smaller one stays in the batch of its
+    // neighbours (a draw call costs more than the blending of a few pixels).
     const float large = 0.02f * (view_.max.x - view_.min.x) * (view_.max.y - view_.min.y);
-    for (const Item& it : items_) {
+    auto painted = [this](const Item& it) {
+        float sum = 0;
+        for (std::uint32_t k = 0; k < it.count; ++k) {
+            const DrawQuad& q = scratch_[it.first + k];
+            const float ex = q.v[1].x - q.v[0].x, ey = q.v[1].y - q.v[0].y;
+            const float fx = q.v[3].x - q.v[0].x, fy = q.v[3].y - q.v[0].y;
+            sum += std::abs(ex * fy - ey * fx);
+        }
+        return sum;
+    };
+    std::size_t run_end = 0;  // items before this have their run decided
+    bool run_unblended = false;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
         if (it.hidden) continue;
         if (it.line) {
             world_.add_strip(it.line, it.mask);
             continue;
         }
-        bool unblended = false;
-        if (fill_saving_ && it.opaque) {
-            Vec2 lo, hi;
-            quad_bounds(scratch_[it.first], lo, hi);
-            unblended = (hi.x - lo.x) * (hi.y - lo.y) * float(it.count) >= large;
+        if (fill_saving_ && it.opaque && i >= run_end) {
+            float sum = 0;
+            std::size_t end = i;
+            for (; end < items_.size(); ++end) {
+                const Item& next = items_[end];
+                if (next.hidden) continue;
+                if (next.line || !next.opaque || next.page != it.page || next.mask != it.mask)
+                    break;
+                sum += painted(next);
+            }
+            run_end = end;
+            run_unblended = sum >= large;
         }
+        const bool unblended = fill_saving_ && it.opaque && run_unblended;
         world_.add_quads(it.page, it.mask, &scratch_[it.first], it.count, unblended);
     }
 

@@ -18,6 +18,7 @@
 #include "platform/render/image_file.hpp"
 #include "platform/render/offscreen_gl.hpp"
 #include "platform/render/renderer.hpp"
+#include "tests/render/render_fixture.hpp"
 #include "tests/support/scene_fixture.hpp"
 
 namespace render_test {
@@ -112,6 +113,70 @@ TEST_F(FillSaving, EveryCakeLooksTheSameWithAndWithoutTheFillSavings) {
     std::cout << "highest overdraw of each scene at its moments, without / with the savings:\n";
     for (const auto& [scene, peak] : peaks)
         std::cout << "  " << scene << ": " << peak.plain << " / " << peak.saving << "\n";
+}
+
+}  // namespace
+}  // namespace render_test
+
+namespace render_test {
+namespace {
+
+// What is under an opaque picture, on a small scene: a disc wholly under it is left out, the
+// translucent backdrop across the whole view is drawn around it, a turned opaque picture hides
+// nothing, and a screen layer's opaque rect cuts the world under it too. The picture is the same.
+class FillSavingScene : public GlTest {};
+
+struct Panel : ScreenLayer {
+    void draw_screen(ScreenQuads& out, int, int) override {
+        out.add_rect({}, {20, 20}, {100, 120}, {0.2f, 0.8f, 0.4f, 1});
+    }
+};
+
+TEST_F(FillSavingScene, WhatOpaquePicturesHideIsLeftOutOrCutAroundWithTheSamePicture) {
+    Engine e(3);
+    add_camera(e);
+    Renderer& r = e.subsystem<Renderer>();
+    fill_test_atlas(r.atlas());
+    RgbaImage tile{16, 16, {}};
+    for (int i = 0; i < 16 * 16; ++i) tile.rgba.insert(tile.rgba.end(), {40, 90, 200, 255});
+    const Picture wall = r.atlas().add_runtime("t/wall", std::move(tile));
+    ASSERT_TRUE(r.atlas().find(wall)->opaque);
+    add_sprite(e, "backdrop", "t/halves", {0, 0, 0}, {1, 1, 1, 0.6f}, 0, {20, 10});
+    add_sprite(e, "under", "t/disc", {-2, 0, 0}, Color::white(), 1);
+    SpriteRenderer& front = add_sprite(e, "wall", "t/wall", {-2, 0, 0}, Color::white(), 2);
+    front.picture = wall;
+    front.size = {6, 5};
+    SpriteRenderer& turned = add_sprite(e, "turned", "t/wall", {5, 2, 0}, Color::white(), 2);
+    turned.picture = wall;
+    turned.size = {2, 2};
+    turned.transform().set_local_euler({0, 0, 30});
+    add_sprite(e, "beside", "t/disc", {5, 2, 0}, Color::white(), 1);
+    Panel panel;
+    r.add_screen_layer(&panel);
+    r.set_count_pixels(true);
+
+    r.set_fill_saving(false);
+    r.draw_frame(kWidth, kHeight);
+    const RgbaImage plain = gl()->read_pixels();
+    const FrameStats before = r.last_frame_stats();
+    r.set_fill_saving(true);
+    r.draw_frame(kWidth, kHeight);
+    const RgbaImage saving = gl()->read_pixels();
+    const FrameStats after = r.last_frame_stats();
+    r.remove_screen_layer(&panel);
+
+    EXPECT_EQ(before.hidden, 0);
+    EXPECT_EQ(after.hidden, 1) << "the disc under the wall";
+    EXPECT_EQ(after.cut, 1) << "the backdrop around the wall and the panel";
+    // The wall's 6 x 5 units and the panel's 80 x 100 px are no longer painted twice.
+    const double saved_px = 6 * 5 * kPxPerUnit * kPxPerUnit + 80 * 100 + 2 * 2 * 400;
+    EXPECT_NEAR(before.shaded_px - after.shaded_px, saved_px, 2 * 400.0);
+    ASSERT_EQ(plain.rgba.size(), saving.rgba.size());
+    int off = 0;
+    for (std::size_t i = 0; i < plain.rgba.size(); ++i)
+        off += std::abs(int(plain.rgba[i]) - int(saving.rgba[i])) > 1;
+    EXPECT_EQ(off, 0);
+    r.release_gl();
 }
 
 }  // namespace

@@ -10,6 +10,12 @@
 // Drawables join the renderer's lists when enabled and leave when disabled, so inactive things
 // and things outside the view cost next to nothing.
 //
+// Fill is what a phone's GPU spends first, so a frame shades as few pixels as gives the same
+// picture (set_fill_saving): a sprite draws only the part of its picture that shows; what the
+// opaque parts of pictures drawn later hide (the upright ones, in the world and in the screen
+// layers) is left out, or drawn in pieces around them; large runs of opaque pictures are drawn
+// without blending.
+//
 // The renderer needs only a current GLES 2 context and the size of the target: the SDL backend
 // gives it its window's context, OffscreenGl gives it a framebuffer with no window.
 #include <cstdint>

@@ -387,6 +387,37 @@ bool AssetPack::read_pictures(const fs::path& file) {
         info.v1 = static_cast<float>(y + h) / pg.height;
         info.size_world = *size;
         info.pivot = *pivot;
+        const json& opaque = e.value("opaque", json(false));
+        if (!opaque.is_boolean())
+            log::warn("asset pack: picture '", name, "' in ", file.string(),
+                      " has an \"opaque\" that is not true or false; it is drawn as "
+                      "transparent");
+        info.opaque = opaque.is_boolean() && opaque.get<bool>();
+        info.shown_w = info.w, info.shown_h = info.h;
+        // A part of the rect as [x, y, w, h]; false (with a log line) when it is broken.
+        auto part = [&](const char* key, int& px, int& py, int& pw, int& ph) {
+            const json& sh = e[key];
+            const bool four = sh.is_array() && sh.size() == 4 &&
+                              std::all_of(sh.begin(), sh.end(),
+                                          [](const json& v) { return v.is_number_integer(); });
+            const long long sx = four ? sh[0].get<long long>() : -1,
+                            sy = four ? sh[1].get<long long>() : -1,
+                            sw = four ? sh[2].get<long long>() : 0,
+                            sh_h = four ? sh[3].get<long long>() : 0;
+            if (sx < 0 || sy < 0 || sw <= 0 || sh_h <= 0 || sx + sw > w || sy + sh_h > h) {
+                log::warn("asset pack: picture '", name, "' in ", file.string(), " has a \"", key,
+                          "\" that is not [x, y, w, h] inside its rect; it is not used");
+                return false;
+            }
+            px = int(sx), py = int(sy), pw = int(sw), ph = int(sh_h);
+            return true;
+        };
+        if (e.contains("shown") &&
+            !part("shown", info.shown_x, info.shown_y, info.shown_w, info.shown_h))
+            info.shown_x = info.shown_y = 0, info.shown_w = info.w, info.shown_h = info.h;
+        if (e.contains("solid") &&
+            !part("solid", info.solid_x, info.solid_y, info.solid_w, info.solid_h))
+            info.solid_w = info.solid_h = 0;
         pictures_.emplace(name, std::move(info));
     }
     return true;

@@ -28,6 +28,12 @@ struct PictureInfo {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // the same rect as texture coordinates (v0 = top)
     Vec2 size_world{1, 1};   // width and height in world units (128 source px per unit)
     Vec2 pivot{0.5f, 0.5f};  // fraction of the size; x from the left, y from the bottom
+    bool opaque = false;     // no pixel has any transparency
+    // The part of the rect that has visible pixels (x, y down from the rect's top-left, w, h);
+    // the whole rect unless the pack says less.
+    int shown_x = 0, shown_y = 0, shown_w = 0, shown_h = 0;
+    // A part of the rect whose every texel is opaque (as shown_*; w 0: none).
+    int solid_x = 0, solid_y = 0, solid_w = 0, solid_h = 0;
 };
 
 // A sound file of the pack; the audio module decodes it (WAV, or Ogg Vorbis from an artist).

@@ -85,6 +85,29 @@ void Atlas::load_pack(AssetPack& pack) {
         info.u0 = pi->u0, info.v0 = pi->v0, info.u1 = pi->u1, info.v1 = pi->v1;
         info.size_world = pi->size_world;
         info.pivot = pi->pivot;
+        info.opaque = pi->opaque;
+        info.solid = pi->opaque;
+        if (!pi->opaque && pi->solid_w > 0 && pi->solid_h > 0) {
+            const float w = float(pi->w), h = float(pi->h);
+            info.solid = true;
+            info.solid_min = {float(pi->solid_x) / w, float(pi->h - pi->solid_y - pi->solid_h) / h};
+            info.solid_max = {float(pi->solid_x + pi->solid_w) / w, float(pi->h - pi->solid_y) / h};
+        }
+        if (pi->shown_w > 0 && pi->shown_h > 0 && (pi->shown_w < pi->w || pi->shown_h < pi->h)) {
+            const auto [pw, ph] = pack.page_size(pi->page);
+            if (pw > 0 && ph > 0) {
+                info.trimmed = true;
+                const float w = float(pi->w), h = float(pi->h);
+                info.shown_min = {float(pi->shown_x) / w,
+                                  float(pi->h - pi->shown_y - pi->shown_h) / h};
+                info.shown_max = {float(pi->shown_x + pi->shown_w) / w,
+                                  float(pi->h - pi->shown_y) / h};
+                info.su0 = float(pi->x + pi->shown_x) / float(pw);
+                info.su1 = float(pi->x + pi->shown_x + pi->shown_w) / float(pw);
+                info.sv0 = float(pi->y + pi->shown_y) / float(ph);
+                info.sv1 = float(pi->y + pi->shown_y + pi->shown_h) / float(ph);
+            }
+        }
         std::size_t id = std::size_t(Picture::named(name).id());
         if (table_.size() <= id) table_.resize(id + 1);
         table_[id] = {State::Found, info};
@@ -124,6 +147,12 @@ Picture Atlas::add_runtime(std::string name, RgbaImage image) {
     const Page& placed = pages_[std::size_t(page)];
     add_picture(picture, page, 0, 0, placed.width, placed.height,
                 {float(placed.width) / kPixelsPerUnit, float(placed.height) / kPixelsPerUnit});
+    // A downloaded picture with no clear or translucent pixel hides what it is drawn over.
+    const std::vector<std::uint8_t>& px = pages_[std::size_t(page)].rgba;
+    bool opaque = true;
+    for (std::size_t i = 3; i < px.size() && opaque; i += 4) opaque = px[i] == 255;
+    table_[std::size_t(picture.id())].info.opaque = opaque;
+    table_[std::size_t(picture.id())].info.solid = opaque;
     if (std::size_t(picture.id()) < reported_.size()) reported_[std::size_t(picture.id())] = false;
     ++runtime_count_;
     return picture;

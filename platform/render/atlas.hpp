@@ -26,6 +26,17 @@ struct AtlasPicture {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture rect; v0 is the TOP edge of the picture
     Vec2 size_world{1, 1};
     Vec2 pivot{0.5f, 0.5f};  // fraction of the size; x from the left, y from the bottom
+    bool opaque = false;     // no texel has any transparency (as the pack says, or a runtime
+                             // picture's pixels)
+    // When only a part of the picture has visible texels (the pack says which): that part as
+    // fractions of the size from the bottom-left, and its texture rect (sv0 its top edge).
+    bool trimmed = false;
+    // A part whose every texel is opaque (the whole of an opaque picture), as fractions of the
+    // size from the bottom-left: what it hides there need not be drawn.
+    bool solid = false;
+    Vec2 solid_min{0, 0}, solid_max{1, 1};
+    Vec2 shown_min{0, 0}, shown_max{1, 1};
+    float su0 = 0, sv0 = 0, su1 = 1, sv1 = 1;
 };
 
 // How the alpha of raw pixels is stored.

@@ -74,6 +74,7 @@ struct DrawBatch {
     enum class Kind : std::uint8_t { Quads, Strip };
     Kind kind = Kind::Quads;
     std::uint8_t mask = 0;         // MaskInteraction
+    bool opaque = false;           // Quads: every texel they draw is opaque (no blending)
     int page = 0;                  // atlas page (Atlas::kWhitePage for untextured)
     std::uint32_t first = 0;       // Quads: first quad
     std::uint32_t count = 0;       // Quads: number of quads
@@ -89,8 +90,10 @@ public:
         quads.clear();
         batches.clear();
     }
-    // Appends quads; they join the last batch when page and mask agree and it has room.
-    void add_quads(int page, std::uint8_t mask, const DrawQuad* q, std::size_t n);
+    // Appends quads; they join the last batch when page, mask and opacity agree and it has
+    // room.
+    void add_quads(int page, std::uint8_t mask, const DrawQuad* q, std::size_t n,
+                   bool opaque = false);
     // A line strip, always its own draw call.
     void add_strip(LineRenderer* line, std::uint8_t mask);
 

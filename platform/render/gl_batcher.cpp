@@ -122,7 +122,96 @@ void ortho(float out[16], const ViewRect& r) {
     out[15] = 1.0f;
 }
 
+// Counting shaded pixels: `to_px` maps a vertex to target pixels (x * to_px[0] + to_px[1],
+// y * to_px[2] + to_px[3]); `box` is the pixel rect {x0, y0, x1, y1} a draw is clipped to.
+void world_to_px(float (&to_px)[4], const ViewRect& v, int width_px, int height_px) {
+    const float sx = float(width_px) / (v.max.x - v.min.x);
+    const float sy = float(height_px) / (v.max.y - v.min.y);
+    to_px[0] = sx, to_px[1] = -v.min.x * sx, to_px[2] = sy, to_px[3] = -v.min.y * sy;
+}
+
+// The area of a convex polygon (or a triangle of any winding) of `n` <= 8 points clipped to
+// the box.
+double clipped_area(const Vec2* points, int n, const float (&box)[4]) {
+    Vec2 a[16], b[16];
+    std::copy(points, points + n, a);
+    Vec2 *in = a, *out = b;
+    for (int edge = 0; edge < 4 && n > 0; ++edge) {
+        const bool on_x = edge < 2;
+        const float at = box[edge == 0 ? 0 : edge == 1 ? 2 : edge == 2 ? 1 : 3];
+        const bool keep_above = edge == 0 || edge == 2;
+        auto inside = [&](Vec2 p) {
+            const float c = on_x ? p.x : p.y;
+            return keep_above ? c >= at : c <= at;  // NaN is outside
+        };
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const Vec2 p = in[i], q = in[(i + 1) % n];
+            const bool p_in = inside(p), q_in = inside(q);
+            if (p_in) out[m++] = p;
+            if (p_in != q_in) {
+                const float t = on_x ? (at - p.x) / (q.x - p.x) : (at - p.y) / (q.y - p.y);
+                out[m++] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+            }
+        }
+        std::swap(in, out);
+        n = m;
+    }
+    double twice = 0;
+    for (int i = 0; i < n; ++i) {
+        const Vec2 p = in[i], q = in[(i + 1) % n];
+        twice += double(p.x) * double(q.y) - double(q.x) * double(p.y);
+    }
+    return std::abs(twice) * 0.5;
+}
+
+double quad_area(const DrawQuad& q, const float (&to_px)[4], const float (&box)[4]) {
+    Vec2 p[4];
+    for (int i = 0; i < 4; ++i)
+        p[i] = {q.v[i].x * to_px[0] + to_px[1], q.v[i].y * to_px[2] + to_px[3]};
+    return clipped_area(p, 4, box);
+}
+
+double quads_area(const DrawQuad* q, std::size_t n, const float (&to_px)[4],
+                  const float (&box)[4]) {
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += quad_area(q[i], to_px, box);
+    return sum;
+}
+
+double strip_area(const std::vector<DrawVertex>& strip, const float (&to_px)[4],
+                  const float (&box)[4]) {
+    double sum = 0;
+    for (std::size_t i = 2; i < strip.size(); ++i) {
+        Vec2 p[3];
+        for (int k = 0; k < 3; ++k) {
+            const DrawVertex& v = strip[i - 2 + std::size_t(k)];
+            p[k] = {v.x * to_px[0] + to_px[1], v.y * to_px[2] + to_px[3]};
+        }
+        sum += clipped_area(p, 3, box);
+    }
+    return sum;
+}
+
 }  // namespace
+
+void GlBatcher::count_list(const DrawList& list, const float (&to_px)[4], const float (&box)[4],
+                           const std::vector<int>* piles) {
+    double& sum = mask_pass_.shaded_px;
+    for (std::size_t at = 0; at < list.batches.size(); ++at) {
+        const DrawBatch& b = list.batches[at];
+        if (b.kind == DrawBatch::Kind::Quads) {
+            sum += quads_area(list.quads.data() + b.first, b.count, to_px, box);
+            continue;
+        }
+        const int pile = piles && at < piles->size() ? (*piles)[at] : -1;
+        if (pile == kInPicture) continue;
+        if (pile >= 0)
+            sum += quad_area(pile_quads_[std::size_t(pile)], to_px, box);
+        else if (b.line->strip().size() >= 4)
+            sum += strip_area(b.line->strip(), to_px, box);
+    }
+}
 
 bool GlBatcher::setup() {
     if (made_) return !failed_;
@@ -193,7 +282,12 @@ std::size_t GlBatcher::bind_strip(LineRenderer& line) {
 void GlBatcher::draw_list(const DrawList& list, std::uintptr_t base, Atlas& atlas, int& calls,
                           bool stencil_allowed, const std::vector<int>* piles,
                           std::uintptr_t pile_base) {
+    bool unblended = false;  // the caller has blending on
     for (const DrawBatch& b : list.batches) {
+        if (unblended && b.kind == DrawBatch::Kind::Strip) {
+            glEnable(GL_BLEND);
+            unblended = false;
+        }
         set_mask_state(stencil_allowed ? b.mask : 0);
         if (b.kind == DrawBatch::Kind::Strip) {
             const std::size_t at = std::size_t(&b - list.batches.data());
@@ -217,11 +311,20 @@ void GlBatcher::draw_list(const DrawList& list, std::uintptr_t base, Atlas& atla
             continue;
         }
         if (b.count == 0) continue;
+        // Opaque quads replace what is under them: "over" would give the same colours.
+        if (b.opaque != unblended) {
+            unblended = b.opaque;
+            if (unblended)
+                glDisable(GL_BLEND);
+            else
+                glEnable(GL_BLEND);
+        }
         glBindTexture(GL_TEXTURE_2D, atlas.texture(b.page));
         set_pointers(base + std::uintptr_t(b.first) * sizeof(DrawQuad));
         glDrawElements(GL_TRIANGLES, GLsizei(b.count * 6), GL_UNSIGNED_SHORT, nullptr);
         ++calls;
     }
+    if (unblended) glEnable(GL_BLEND);
 }
 
 void GlBatcher::draw_mask_batches(const DrawList& list, std::uintptr_t base, Atlas& atlas,
@@ -302,6 +405,12 @@ bool GlBatcher::bake_fixed(const GlFrame& f, Atlas& atlas) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(fixed.quads.size() * sizeof(DrawQuad)),
                  fixed.quads.data(), GL_STREAM_DRAW);
     draw_mask_batches(fixed, 0, atlas, mask_pass_.bake_calls);
+    if (f.count_pixels) {
+        float to_px[4];
+        world_to_px(to_px, v, w, h);
+        const float whole[4] = {0, 0, float(w), float(h)};
+        count_list(fixed, to_px, whole, nullptr);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
     glViewport(0, 0, w, h);
 
@@ -417,6 +526,12 @@ bool GlBatcher::bake_piles(const DrawBatch* run, std::size_t count, const GlFram
             set_pointers(0);
             glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(n));
             ++mask_pass_.pile_bake_calls;
+            if (f.count_pixels) {
+                float to_px[4];
+                world_to_px(to_px, v, w, h);
+                const float whole[4] = {0, 0, float(w), float(h)};
+                mask_pass_.shaded_px += strip_area(run[i].line->strip(), to_px, whole);
+            }
         }
         glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
@@ -550,6 +665,24 @@ int GlBatcher::submit(const GlFrame& f, Atlas& atlas) {
     if (banded) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, f.game_bottom_px, f.width_px, f.game_height_px);
+    }
+
+    if (f.count_pixels) {
+        // What the draws below cover: the world and the masks inside the game area, the
+        // screen layers anywhere on the target.
+        float world_px[4];
+        world_to_px(world_px, f.world_view, f.width_px, f.height_px);
+        const float px[4] = {1, 0, 1, 0};
+        const float whole[4] = {0, 0, float(f.width_px), float(f.height_px)};
+        const float band[4] = {
+            0, banded ? float(f.game_bottom_px) : 0, float(f.width_px),
+            banded ? float(f.game_bottom_px + f.game_height_px) : float(f.height_px)};
+        double& sum = mask_pass_.shaded_px;
+        if (draw_baked) sum += quad_area(baked, px, band);
+        if (fixed_as_quads) count_list(fixed, world_px, band, nullptr);
+        if (f.use_stencil) count_list(masks, world_px, band, nullptr);
+        count_list(world, world_px, band, &pile_quad_of_);
+        count_list(screen, px, whole, nullptr);
     }
 
     // 1. Masks into the stencil: every mask writes 1, colours untouched.

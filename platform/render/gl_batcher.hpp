@@ -30,6 +30,8 @@ struct GlFrame {
     const DrawList* world = nullptr;
     const DrawList* screen = nullptr;  // in pixels
     bool use_stencil = false;
+    // Adds up the pixels every draw covers (GlMaskPass::shaded_px); it costs some CPU time.
+    bool count_pixels = false;
 };
 
 // GL objects of lines that left the renderer, deleted when GL is next current.
@@ -50,6 +52,10 @@ struct GlMaskPass {
     // mask state share one), and draw calls spent making those pictures.
     int piles_baked = 0;
     int pile_bake_calls = 0;
+    // With GlFrame::count_pixels: the pixels shaded, summed over every draw call of the submit
+    // (the area of each quad, strip and mask quad clipped to what it is drawn into, the
+    // pictures made on the way included).
+    double shaded_px = 0;
 };
 
 class GlBatcher {
@@ -78,6 +84,9 @@ private:
                    bool stencil_allowed, const std::vector<int>* piles = nullptr,
                    std::uintptr_t pile_base_bytes = 0);
     void set_mask_state(std::uint8_t mask);
+    // Adds the area of the list's draws, clipped to the box (see count_area in the .cpp).
+    void count_list(const DrawList& list, const float (&to_px)[4], const float (&box)[4],
+                    const std::vector<int>* piles);
     // Brings the fixed masks' picture up to date; false when it cannot be had.
     bool bake_fixed(const GlFrame& frame, Atlas& atlas);
     void draw_mask_batches(const DrawList& list, std::uintptr_t base_bytes, Atlas& atlas,

@@ -42,6 +42,14 @@ std::uint64_t serial_of(const Component& c, Kind kind) {
 
 const Affine kIdentity{};
 
+// The four corners in order along the rect's edges, whichever way the picture is turned by
+// quarter turns or flipped.
+bool axis_aligned(const DrawQuad& q) {
+    const DrawVertex* v = q.v;
+    return (v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x) ||
+           (v[0].x == v[1].x && v[1].y == v[2].y && v[2].x == v[3].x && v[3].y == v[0].y);
+}
+
 // A quad touching the view's edge counts as visible.
 bool visible(const ViewRect& v, Vec2 lo, Vec2 hi) {
     return v.overlaps(lo, hi);
@@ -55,10 +63,25 @@ void ScreenQuads::add(Picture picture, const Vec2 (&c)[4], Color tint, Vec2 part
                       Vec2 part_max) {
     int page = Atlas::kWhitePage;
     float u0 = 0.5f, u1 = 0.5f, v_bottom = 0.5f, v_top = 0.5f;
+    // The part of the quad painted opaque, as fractions of it: all of it for the white texel.
+    bool solid = true;
+    Vec2 solid_min{0, 0}, solid_max{1, 1};
     if (picture) {
         const AtlasPicture* pic = atlas_.find(picture);
         if (!pic) return;
         page = pic->page;
+        solid = pic->solid && part_max.x != part_min.x && part_max.y != part_min.y;
+        if (solid) {
+            auto along = [](float at, float from, float to) {
+                return std::clamp((at - from) / (to - from), 0.0f, 1.0f);
+            };
+            const float x0 = along(pic->solid_min.x, part_min.x, part_max.x);
+            const float x1 = along(pic->solid_max.x, part_min.x, part_max.x);
+            const float y0 = along(pic->solid_min.y, part_min.y, part_max.y);
+            const float y1 = along(pic->solid_max.y, part_min.y, part_max.y);
+            solid_min = {std::min(x0, x1), std::min(y0, y1)};
+            solid_max = {std::max(x0, x1), std::max(y0, y1)};
+        }
         u0 = lerp(pic->u0, pic->u1, part_min.x);
         u1 = lerp(pic->u0, pic->u1, part_max.x);
         v_bottom = lerp(pic->v1, pic->v0, part_min.y);
@@ -72,6 +95,19 @@ void ScreenQuads::add(Picture picture, const Vec2 (&c)[4], Color tint, Vec2 part
     q.v[2] = {c[2].x, c[2].y, u1, v_top, rgba};
     q.v[3] = {c[3].x, c[3].y, u0, v_top, rgba};
     list_.add_quads(page, 0, &q, 1);
+    if (!covers_) return;
+    ViewRect cover{{1, 1}, {0, 0}};
+    const bool square =
+        c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x;
+    if (solid && square && rgba >> 24 == 255) {
+        auto at = [&](Vec2 f) {
+            return Vec2{c[0].x + f.x * (c[1].x - c[0].x), c[0].y + f.y * (c[3].y - c[0].y)};
+        };
+        const Vec2 a = at(solid_min), b = at(solid_max);
+        cover = {{std::min(a.x, b.x), std::min(a.y, b.y)},
+                 {std::max(a.x, b.x), std::max(a.y, b.y)}};
+    }
+    covers_->push_back(cover);
 }
 
 void ScreenQuads::add_rect(Picture picture, Vec2 lo, Vec2 hi, Color tint) {
@@ -163,8 +199,16 @@ void Renderer::emit_sprite(const SpriteRenderer& s, const AtlasPicture& pic) {
 
     if (!s.tiled || !has_size) {
         DrawQuad q;
-        make_quad(q, m, fx * ax0, fy * ay0, fx * (ax0 + area.x), fy * (ay0 + area.y), pic.u0,
-                  pic.v1, pic.u1, pic.v0, rgba);
+        if (fill_saving_ && pic.trimmed) {
+            // Only the part with visible texels: the rest would blend clear texels.
+            const Vec2 a = pic.shown_min, b = pic.shown_max;
+            make_quad(q, m, fx * (ax0 + a.x * area.x), fy * (ay0 + a.y * area.y),
+                      fx * (ax0 + b.x * area.x), fy * (ay0 + b.y * area.y), pic.su0, pic.sv1,
+                      pic.su1, pic.sv0, rgba);
+        } else {
+            make_quad(q, m, fx * ax0, fy * ay0, fx * (ax0 + area.x), fy * (ay0 + area.y), pic.u0,
+                      pic.v1, pic.u1, pic.v0, rgba);
+        }
         quad_bounds(q, lo, hi);
         if (!visible(view_, lo, hi)) {
             ++stats_.sprites_culled;
@@ -216,7 +260,221 @@ void Renderer::emit_sprite(const SpriteRenderer& s, const AtlasPicture& pic) {
     ++stats_.sprites_drawn;
     if (s.mask != 0) needs_stencil_ = true;
     items_.push_back({sort_key(s.order, m.t.z), serial_of(s, kSprite), first, count, pic.page,
-                      std::uint8_t(std::clamp(s.mask, 0, 2)), nullptr});
+                      std::uint8_t(std::clamp(s.mask, 0, 2)), nullptr,
+                      pic.opaque && rgba >> 24 == 255});
+    // The rect the sprite paints opaque, when it is upright (turned by quarter turns at most).
+    if (fill_saving_ && pic.solid && rgba >> 24 == 255 && s.mask == 0 && (!s.tiled || !has_size)) {
+        const Vec2 a = pic.solid_min, b = pic.solid_max;
+        DrawQuad solid;
+        make_quad(solid, m, fx * (ax0 + a.x * area.x), fy * (ay0 + a.y * area.y),
+                  fx * (ax0 + b.x * area.x), fy * (ay0 + b.y * area.y), 0, 0, 0, 0, 0);
+        if (axis_aligned(solid)) {
+            items_.back().covers = true;
+            quad_bounds(solid, items_.back().cover.min, items_.back().cover.max);
+        }
+    }
+}
+
+namespace {
+
+// The opaque rects drawn over what is being looked at, a hair smaller than their quads (so that
+// rounding at a shared edge never counts as covered); the few largest are kept, largest first:
+// backgrounds, walls and panels are what hide most.
+constexpr std::size_t kCovers = 8;
+// A quad goes in at most this many pieces, and only when that saves this share of the view.
+constexpr int kMaxPieces = 8;
+constexpr float kWorthCutting = 0.005f;
+
+float area(const ViewRect& r) {
+    return (r.max.x - r.min.x) * (r.max.y - r.min.y);
+}
+
+void add_cover(std::vector<ViewRect>& covers, ViewRect c, float hair) {
+    c.min = {c.min.x + hair, c.min.y + hair};
+    c.max = {c.max.x - hair, c.max.y - hair};
+    if (!(c.max.x > c.min.x) || !(c.max.y > c.min.y)) return;
+    // Largest first: cutting by those first leaves the fewest pieces.
+    auto at = std::find_if(covers.begin(), covers.end(),
+                           [&](const ViewRect& o) { return area(o) < area(c); });
+    if (at == covers.end() && covers.size() >= kCovers) return;
+    covers.insert(at, c);
+    if (covers.size() > kCovers) covers.pop_back();
+}
+
+void add_cover(std::vector<ViewRect>& covers, const DrawQuad& q, float hair) {
+    ViewRect c;
+    quad_bounds(q, c.min, c.max);
+    add_cover(covers, c, hair);
+}
+
+bool inside(const ViewRect& c, Vec2 lo, Vec2 hi) {
+    return lo.x >= c.min.x && hi.x <= c.max.x && lo.y >= c.min.y && hi.y <= c.max.y;
+}
+
+enum class Cut { Whole, Hidden, Pieces };
+
+// An axis-aligned quad's rect less the covers, as quads appended to `out` (texture coordinates
+// follow the position, as they did across the whole quad; the pieces meet on exactly shared
+// edges, so every pixel of the rest is drawn once, as it was). Whole when it is not worth it.
+Cut cut_quad(const DrawQuad& q, const std::vector<ViewRect>& covers, float worth,
+             std::vector<DrawQuad>& out) {
+    ViewRect pieces[kMaxPieces], next[kMaxPieces];
+    int n = 1;
+    quad_bounds(q, pieces[0].min, pieces[0].max);
+    float saved = 0;
+    for (const ViewRect& c : covers) {
+        int m = 0;
+        bool full = false;
+        float more = 0;
+        auto put = [&](Vec2 lo, Vec2 hi) {
+            if (!(hi.x > lo.x) || !(hi.y > lo.y)) return;
+            if (m == kMaxPieces) {
+                full = true;
+                return;
+            }
+            next[m++] = {lo, hi};
+        };
+        for (int i = 0; i < n; ++i) {
+            const ViewRect& p = pieces[i];
+            const Vec2 lo{std::max(p.min.x, c.min.x), std::max(p.min.y, c.min.y)};
+            const Vec2 hi{std::min(p.max.x, c.max.x), std::min(p.max.y, c.max.y)};
+            if (!(hi.x > lo.x) || !(hi.y > lo.y)) {
+                put(p.min, p.max);
+                continue;
+            }
+            more += (hi.x - lo.x) * (hi.y - lo.y);
+            put(p.min, {p.max.x, lo.y});         // below
+            put({p.min.x, hi.y}, p.max);         // above
+            put({p.min.x, lo.y}, {lo.x, hi.y});  // left
+            put({hi.x, lo.y}, {p.max.x, hi.y});  // right
+        }
+        if (full) continue;  // too many pieces: this cover is left out
+        std::copy(next, next + m, pieces);
+        n = m;
+        saved += more;
+    }
+    if (n == 0) return Cut::Hidden;
+    if (saved < worth) return Cut::Whole;
+    const DrawVertex& o = q.v[0];
+    const float e1x = q.v[1].x - o.x, e1y = q.v[1].y - o.y;
+    const float e2x = q.v[3].x - o.x, e2y = q.v[3].y - o.y;
+    const float det = e1x * e2y - e1y * e2x;
+    if (det == 0) return Cut::Whole;
+    auto corner = [&](float x, float y) {
+        const float dx = x - o.x, dy = y - o.y;
+        const float s = (dx * e2y - dy * e2x) / det, t = (e1x * dy - e1y * dx) / det;
+        return DrawVertex{x, y, o.u + s * (q.v[1].u - o.u) + t * (q.v[3].u - o.u),
+                          o.v + s * (q.v[1].v - o.v) + t * (q.v[3].v - o.v), o.rgba};
+    };
+    for (int i = 0; i < n; ++i) {
+        const ViewRect& p = pieces[i];
+        out.push_back({{corner(p.min.x, p.min.y), corner(p.max.x, p.min.y),
+                        corner(p.max.x, p.max.y), corner(p.min.x, p.max.y)}});
+    }
+    return Cut::Pieces;
+}
+
+}  // namespace
+
+// From the front back. The screen layers first, in pixels: a quad under opaque quads drawn
+// after it is left out or drawn in pieces around them. Then the world, under every opaque
+// screen quad and, item by item, under the opaque unmasked quads of the world drawn after it:
+// an item inside one cover is left out, a single axis-aligned quad goes in pieces. An opaque
+// quad paints every pixel whose centre it covers, and so hides what was there.
+void Renderer::save_fill(int width_px, int height_px) {
+    covers_.clear();
+    const float w = float(width_px), h = float(height_px);
+    if (!screen_.quads.empty() && screen_covers_.size() == screen_.quads.size()) {
+        const std::size_t n = screen_.quads.size();
+        std::vector<std::uint32_t> first(n), count(n);
+        constexpr std::uint32_t kWhole = ~std::uint32_t(0);
+        pieces_.clear();
+        for (std::size_t i = n; i-- > 0;) {
+            const DrawQuad& q = screen_.quads[i];
+            count[i] = kWhole;
+            if (axis_aligned(q)) {
+                first[i] = std::uint32_t(pieces_.size());
+                const Cut cut = cut_quad(q, covers_, kWorthCutting * w * h, pieces_);
+                if (cut == Cut::Hidden) count[i] = 0, ++stats_.hidden;
+                if (cut == Cut::Pieces)
+                    count[i] = std::uint32_t(pieces_.size()) - first[i], ++stats_.cut;
+            }
+            add_cover(covers_, screen_covers_[i], 0.01f);
+        }
+        bool changed = false;
+        for (std::uint32_t c : count) changed = changed || c != kWhole;
+        if (changed) {
+            screen_cut_.clear();
+            for (const DrawBatch& b : screen_.batches)
+                for (std::uint32_t i = b.first; i < b.first + b.count; ++i) {
+                    if (count[i] == kWhole)
+                        screen_cut_.add_quads(b.page, b.mask, &screen_.quads[i], 1, b.opaque);
+                    else
+                        screen_cut_.add_quads(b.page, b.mask, &pieces_[first[i]], count[i],
+                                              b.opaque);
+                }
+            std::swap(screen_, screen_cut_);
+        }
+        // In world units, over the whole target.
+        const float kx = (gl_view_.max.x - gl_view_.min.x) / w;
+        const float ky = (gl_view_.max.y - gl_view_.min.y) / h;
+        for (ViewRect& c : covers_) {
+            c.min = {gl_view_.min.x + c.min.x * kx, gl_view_.min.y + c.min.y * ky};
+            c.max = {gl_view_.min.x + c.max.x * kx, gl_view_.min.y + c.max.y * ky};
+        }
+    }
+
+    const float hair = 1e-4f * (view_.max.y - view_.min.y);
+    const float worth = kWorthCutting * area(view_);
+    for (std::size_t i = items_.size(); i-- > 0;) {
+        Item& it = items_[i];
+        Vec2 lo, hi;
+        if (it.line) {
+            if (!it.line->bounds(lo, hi)) continue;
+        } else {
+            if (it.count == 0) continue;
+            quad_bounds(scratch_[it.first], lo, hi);
+            for (std::uint32_t k = 1; k < it.count; ++k) {
+                Vec2 a, b;
+                quad_bounds(scratch_[it.first + k], a, b);
+                lo = {std::min(lo.x, a.x), std::min(lo.y, a.y)};
+                hi = {std::max(hi.x, b.x), std::max(hi.y, b.y)};
+            }
+        }
+        for (const ViewRect& c : covers_)
+            if (inside(c, lo, hi)) {
+                it.hidden = true;
+                ++stats_.hidden;
+                break;
+            }
+        if (it.hidden || it.line) continue;
+        const DrawQuad whole = scratch_[it.first];
+        const bool single = it.count == 1 && axis_aligned(whole);
+        if (single && !covers_.empty()) {
+            pieces_.clear();
+            const Cut cut = cut_quad(whole, covers_, worth, pieces_);
+            if (cut == Cut::Hidden) {
+                it.hidden = true;
+                ++stats_.hidden;
+                continue;
+            }
+            if (cut == Cut::Pieces) {
+                it.first = std::uint32_t(scratch_.size());
+                it.count = std::uint32_t(pieces_.size());
+                scratch_.insert(scratch_.end(), pieces_.begin(), pieces_.end());
+                ++stats_.cut;
+            }
+        }
+        // Its pieces and what covers the rest cover the whole of it.
+        if (it.covers) {
+            add_cover(covers_, it.cover, hair);
+            continue;
+        }
+        if (!it.opaque || it.mask != 0) continue;  // tiles of an opaque picture: each covers
+        for (std::uint32_t k = 0; k < it.count; ++k)
+            if (axis_aligned(scratch_[it.first + k]))
+                add_cover(covers_, scratch_[it.first + k], hair);
+    }
 }
 
 void Renderer::gather_sprites() {
@@ -399,18 +657,52 @@ void Renderer::build_frame(int width_px, int height_px) {
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         return a.key != b.key ? a.key < b.key : a.serial < b.serial;
     });
-    world_.quads.reserve(scratch_.size());
-    for (const Item& it : items_) {
-        if (it.line)
-            world_.add_strip(it.line, it.mask);
-        else
-            world_.add_quads(it.page, it.mask, &scratch_[it.first], it.count);
-    }
-
+    screen_covers_.clear();
     if (!layers_.empty()) {
-        ScreenQuads out(screen_, atlas_);
+        ScreenQuads out(screen_, atlas_, fill_saving_ ? &screen_covers_ : nullptr);
         std::vector<ScreenLayer*> layers = layers_;  // a layer may leave while drawing
         for (ScreenLayer* layer : layers) layer->draw_screen(out, width_px, height_px);
+    }
+    if (fill_saving_) save_fill(width_px, height_px);
+    world_.quads.reserve(scratch_.size());
+    // A run of opaque quads next to each other in the drawing order, with one page and mask,
+    // that paints this much is drawn without blending; a smaller one stays in the batch of its
+    // neighbours (a draw call costs more than the blending of a few pixels).
+    const float large = 0.02f * (view_.max.x - view_.min.x) * (view_.max.y - view_.min.y);
+    auto painted = [this](const Item& it) {
+        float sum = 0;
+        for (std::uint32_t k = 0; k < it.count; ++k) {
+            const DrawQuad& q = scratch_[it.first + k];
+            const float ex = q.v[1].x - q.v[0].x, ey = q.v[1].y - q.v[0].y;
+            const float fx = q.v[3].x - q.v[0].x, fy = q.v[3].y - q.v[0].y;
+            sum += std::abs(ex * fy - ey * fx);
+        }
+        return sum;
+    };
+    std::size_t run_end = 0;  // items before this have their run decided
+    bool run_unblended = false;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        if (it.hidden) continue;
+        if (it.line) {
+            world_.add_strip(it.line, it.mask);
+            continue;
+        }
+        if (fill_saving_ && it.opaque && i >= run_end) {
+            float sum = 0;
+            std::size_t end = i;
+            for (; end < items_.size(); ++end) {
+                const Item& next = items_[end];
+                if (next.hidden) continue;
+                if (next.line || !next.opaque || next.page != it.page || next.mask != it.mask)
+                    break;
+                sum += painted(next);
+            }
+            run_end = end;
+            run_unblended = sum >= large;
+        }
+        const bool unblended = fill_saving_ && it.opaque && run_unblended;
+        world_.add_quads(it.page, it.mask, &scratch_[it.first], it.count, unblended);
     }
 
     stats_.quads = int(world_.quads.size() + screen_.quads.size());
@@ -438,7 +730,10 @@ void Renderer::draw_frame(int width_px, int height_px) {
     f.world = &world_;
     f.screen = &screen_;
     f.use_stencil = needs_stencil_;
+    f.count_pixels = count_pixels_;
     stats_.draw_calls = gl_->submit(f, atlas_);
+    stats_.shaded_px = gl_->last_mask_pass().shaded_px;
+    stats_.overdraw = stats_.shaded_px / (double(f.width_px) * double(f.height_px));
     stats_.stencil_quads = gl_->last_mask_pass().stencil_quads;
     stats_.mask_bake_calls = gl_->last_mask_pass().bake_calls;
     stats_.piles_baked = gl_->last_mask_pass().piles_baked;

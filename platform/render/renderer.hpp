@@ -10,6 +10,12 @@
 // Drawables join the renderer's lists when enabled and leave when disabled, so inactive things
 // and things outside the view cost next to nothing.
 //
+// Fill is what a phone's GPU spends first, so a frame shades as few pixels as gives the same
+// picture (set_fill_saving): a sprite draws only the part of its picture that shows; what the
+// opaque parts of pictures drawn later hide (the upright ones, in the world and in the screen
+// layers) is left out, or drawn in pieces around them; large runs of opaque pictures are drawn
+// without blending.
+//
 // The renderer needs only a current GLES 2 context and the size of the target: the SDL backend
 // gives it its window's context, OffscreenGl gives it a framebuffer with no window.
 #include <cstdint>
@@ -40,6 +46,11 @@ struct FrameStats {
     int masks_drawn = 0;
     int masks_culled = 0;
     int lines_drawn = 0;
+    // Sprites, lines and effects left out because opaque pictures drawn over them hide them
+    // completely (with the fill savings on).
+    int hidden = 0;
+    // Quads drawn as pieces around the opaque quads drawn over them (with the fill savings).
+    int cut = 0;
     int particles_drawn = 0;
     int quads = 0;
     // Quads written into the stencil: all the fixed masks together count as one, drawn from
@@ -52,12 +63,19 @@ struct FrameStats {
     // calls that made such pictures this frame (not in draw_calls).
     int piles_baked = 0;
     int pile_bake_calls = 0;
+    // With count_pixels on (draw_frame only): the pixels every draw call of the frame covered,
+    // and that divided by the target's pixels (how many times over the frame was painted).
+    double shaded_px = 0;
+    double overdraw = 0;
 };
 
 // Quads in screen pixels (origin bottom-left, y up) that a screen layer adds to the frame.
 class ScreenQuads {
 public:
-    ScreenQuads(DrawList& list, Atlas& atlas) : list_(list), atlas_(atlas) {}
+    // `covers`, when given, gets for each quad added the pixel rect it paints opaque (empty,
+    // max below min, when none).
+    ScreenQuads(DrawList& list, Atlas& atlas, std::vector<ViewRect>* covers = nullptr)
+        : list_(list), atlas_(atlas), covers_(covers) {}
     // The part [part_min, part_max] (fractions of the picture from its bottom-left) of a picture
     // over the pixel corners bottom-left, bottom-right, top-right, top-left; an empty picture
     // draws a plain rect of the tint. A missing picture draws nothing.
@@ -69,6 +87,7 @@ public:
 private:
     DrawList& list_;
     Atlas& atlas_;
+    std::vector<ViewRect>* covers_;
 };
 
 // Something drawn over the world in screen pixels: the UI canvases.
@@ -96,6 +115,14 @@ public:
     // Builds the frame's draw list (culling, sorting, batching, vertices) without any GL call.
     void build_frame(int width_px, int height_px);
     const FrameStats& last_frame_stats() const { return stats_; }
+    // Whether draw_frame adds up the pixels it shades (FrameStats::shaded_px; it costs some CPU
+    // time, so it is off unless asked for).
+    void set_count_pixels(bool on) { count_pixels_ = on; }
+    // Whether frames spend less fill on the same picture: large opaque pictures are drawn
+    // without blending, and what opaque pictures hide completely is left out. On by default;
+    // off draws every visible thing blended, in full (the pixel comparisons use it).
+    void set_fill_saving(bool on) { fill_saving_ = on; }
+    bool fill_saving() const { return fill_saving_; }
     // The world rect the last frame showed.
     ViewRect last_view() const { return view_; }
     // The draw list of the last frame (the world part), for tests and tools.
@@ -127,8 +154,15 @@ private:
         std::uint32_t first, count;  // quads in scratch_
         int page;
         std::uint8_t mask;
-        LineRenderer* line;  // a strip instead of quads
+        LineRenderer* line;   // a strip instead of quads
+        bool opaque = false;  // quads of an opaque picture, tint alpha 1
+        bool hidden = false;  // covered by opaque quads drawn after it
+        bool covers = false;  // paints `cover` opaque (a sprite's solid part, unmasked)
+        ViewRect cover{};
     };
+    // Leaves out, or draws in pieces around, what opaque quads drawn after it cover: in the
+    // screen layers, and in the world (the screen layers' opaque quads covering it too).
+    void save_fill(int width_px, int height_px);
     struct MaskQuad {
         int page;
         DrawQuad quad;
@@ -169,6 +203,12 @@ private:
     std::vector<MaskQuad> mask_scratch_;
     DrawList world_, masks_list_, screen_;  // masks_list_: the moving masks
     bool needs_stencil_ = false;
+    bool count_pixels_ = false;
+    bool fill_saving_ = true;
+    std::vector<ViewRect> screen_covers_;  // by quad of screen_
+    DrawList screen_cut_;
+    std::vector<ViewRect> covers_;
+    std::vector<DrawQuad> pieces_;
     FrameStats stats_;
     bool warned_no_camera_ = false;
     bool warned_tiles_ = false;

@@ -92,6 +92,8 @@ TEST_F(AssetPackTest, BrokenEntriesAreSkippedWithALineAndTheRestLoads) {
         "flat": {"page": 0, "rect": [0, 0, 8, 8], "size": [0, 1]},
         "odd rect": {"page": 0, "rect": [0, 0, 8], "size": [1, 1]},
         "odd pivot": {"page": 0, "rect": [0, 0, 8, 8], "size": [1, 1], "pivot": "middle"},
+        "odd parts": {"page": 0, "rect": [0, 0, 8, 8], "size": [1, 1], "opaque": "yes",
+                      "shown": [4, 4, 8, 8], "solid": [0, 0, 2]},
         "junk": 7)");
     write_text(dir() / "sounds/ok.wav", "RIFF");
     write_text(dir() / "sounds.json", R"({"format": "cake-sounds", "version": 1, "sounds": {
@@ -105,7 +107,7 @@ TEST_F(AssetPackTest, BrokenEntriesAreSkippedWithALineAndTheRestLoads) {
     engine::log::Capture log;
     AssetPack assets;
     EXPECT_TRUE(assets.open(dir()));
-    EXPECT_EQ(assets.picture_names(), (std::vector<std::string>{"good", "no pivot"}));
+    EXPECT_EQ(assets.picture_names(), (std::vector<std::string>{"good", "no pivot", "odd parts"}));
     EXPECT_EQ(assets.sound_names(), (std::vector<std::string>{"ok"}));
     for (const char* skipped :
          {"'outside'", "'no page'", "'text page'", "'flat'", "'odd rect'", "'odd pivot'", "'junk'",
@@ -113,7 +115,17 @@ TEST_F(AssetPackTest, BrokenEntriesAreSkippedWithALineAndTheRestLoads) {
         SCOPED_TRACE(skipped);
         EXPECT_TRUE(log.contains(skipped));
     }
-    EXPECT_EQ(log.count(engine::LogLevel::Warn), 11);
+    // A broken "opaque", "shown" or "solid" is told and not used: the picture is drawn whole.
+    EXPECT_TRUE(log.contains("\"opaque\""));
+    EXPECT_TRUE(log.contains("\"shown\""));
+    EXPECT_TRUE(log.contains("\"solid\""));
+    EXPECT_EQ(log.count(engine::LogLevel::Warn), 14);
+    const auto* odd = assets.picture("odd parts");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_FALSE(odd->opaque);
+    EXPECT_EQ((std::vector<int>{odd->shown_x, odd->shown_y, odd->shown_w, odd->shown_h}),
+              (std::vector<int>{0, 0, 8, 8}));
+    EXPECT_EQ(odd->solid_w, 0);
     fs::remove(dir().parent_path() / "outside.wav");
 
     const auto* good = assets.picture("good");

@@ -146,6 +146,46 @@ TEST_F(PackToolTest, PicturesArePackedNamedAndSizedAndABrokenSvgIsLeftOut) {
     EXPECT_FLOAT_EQ(rb->v1 * page.height, static_cast<float>(y + 128));
 }
 
+// What the game needs to shade less: which pictures are wholly opaque, the part of a picture
+// that shows (a pixel more than its visible pixels), and its large opaque part (a pixel less).
+TEST_F(PackToolTest, OpacityTheShownPartAndTheSolidPartAreRecorded) {
+    write_text(art() / "ui/wall.svg", svg_rect(64, 32, "#336699"));
+    // A 96 x 48 opaque card at (16, 8) in a clear 128 x 64 picture.
+    write_text(art() / "ui/card.svg",
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"128\" height=\"64\">"
+               "<rect x=\"16\" y=\"8\" width=\"96\" height=\"48\" fill=\"#FF0000\"/></svg>");
+    // A small opaque dot: less than a quarter of the picture, so no solid part.
+    write_text(art() / "ui/dot.svg",
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
+               "<rect x=\"24\" y=\"24\" width=\"16\" height=\"16\" fill=\"#00FF00\"/></svg>");
+    fs::create_directories(sounds());
+    ToolRun run = pictures();
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    ASSERT_EQ(make_sounds().exit_code, 0);
+    AssetPack assets;
+    ASSERT_TRUE(assets.open(pack()));
+    struct Row {
+        const char* name;
+        bool opaque;
+        int shown[4], solid[4];
+    };
+    const Row rows[] = {
+        {"ui/wall", true, {0, 0, 64, 32}, {0, 0, 0, 0}},
+        {"ui/card", false, {15, 7, 98, 50}, {17, 9, 94, 46}},
+        {"ui/dot", false, {23, 23, 18, 18}, {0, 0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const engine::PictureInfo* p = assets.picture(row.name);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->opaque, row.opaque);
+        EXPECT_EQ((std::vector<int>{p->shown_x, p->shown_y, p->shown_w, p->shown_h}),
+                  (std::vector<int>(row.shown, row.shown + 4)));
+        EXPECT_EQ((std::vector<int>{p->solid_x, p->solid_y, p->solid_w, p->solid_h}),
+                  (std::vector<int>(row.solid, row.solid + 4)));
+    }
+}
+
 TEST_F(PackToolTest, FullPagesOverflowAHugePictureShrinksAndStalePagesGo) {
     const char* colours[] = {"#FF0000", "#00FF00", "#0000FF"};
     for (int i = 0; i < 3; ++i)

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <GLES2/gl2.h>
+
 #include "platform/core/engine.hpp"
 #include "platform/physics/camera.hpp"
 #include "platform/render/offscreen_gl.hpp"
@@ -142,5 +144,52 @@ void BM_DrawFrame2000SpritesOffscreenGl(benchmark::State& state) {
     r.release_gl();
 }
 BENCHMARK(BM_DrawFrame2000SpritesOffscreenGl)->Unit(benchmark::kMillisecond);
+
+// The scene the other engine's sprite benchmark draws: 2,000 opaque 64 x 64 px pictures at
+// random over 1024 x 600 px of the window, all turned the same (a tenth of a turn, as its
+// rotation tweens are after ten seconds). With the fill savings (1) or without (0). The
+// frame is waited for with glFinish.
+void BM_DrawFrame2000OpaqueSpritesOffscreenGl(benchmark::State& state) {
+    std::string why;
+    auto gl = OffscreenGl::create(kWidth, kHeight, &why);
+    if (!gl) {
+        state.SkipWithError(("no offscreen GL: " + why).c_str());
+        return;
+    }
+    Engine e(5);
+    GameObject& cam = e.create_object("Main Camera");
+    cam.tag = "MainCamera";
+    cam.transform().set_local_position({0, 0, -10});
+    cam.add_component<Camera>();
+    e.screen() = {kWidth, kHeight};
+    Renderer& r = e.subsystem<Renderer>();
+    RgbaImage orange{64, 64, {}};
+    for (int i = 0; i < 64 * 64; ++i) orange.rgba.insert(orange.rgba.end(), {255, 128, 51, 255});
+    const Picture picture = r.atlas().add_runtime("bench/opaque", std::move(orange));
+    const float px = 2 * 5.0f / float(kHeight);  // world units a pixel (camera size 5)
+    Random& rnd = e.random();
+    for (int i = 0; i < kSprites; ++i) {
+        GameObject& o = e.create_object("s");
+        o.transform().set_local_position({(rnd.range(0.0f, 1024.0f) - kWidth / 2.0f) * px,
+                                          (rnd.range(0.0f, 600.0f) - kHeight / 2.0f) * px, 0.0f});
+        o.transform().set_local_euler({0, 0, 36.0f});
+        SpriteRenderer& s = o.add_component<SpriteRenderer>();
+        s.picture = picture;
+        s.size = {64 * px, 64 * px};
+    }
+    r.set_fill_saving(state.range(0) != 0);
+    r.draw_frame(kWidth, kHeight);  // uploads the page
+    for (auto _ : state) {
+        r.draw_frame(kWidth, kHeight);
+        glFinish();
+    }
+    state.counters["draw_calls"] = r.last_frame_stats().draw_calls;
+    state.counters["sprites"] = r.last_frame_stats().sprites_drawn;
+    r.set_count_pixels(true);
+    r.draw_frame(kWidth, kHeight);
+    state.counters["overdraw"] = r.last_frame_stats().overdraw;
+    r.release_gl();
+}
+BENCHMARK(BM_DrawFrame2000OpaqueSpritesOffscreenGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

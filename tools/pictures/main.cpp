@@ -50,8 +50,73 @@ struct Picture {
     RgbaImage image;
     int source_w = 0, source_h = 0;  // before any shrinking to fit a page
     double pivot_x = 0.5, pivot_y = 0.5;
+    bool opaque = false;  // every pixel fully opaque
+    // The pixels that show (alpha above 0) and one more all round, inside the picture:
+    // x, y (down from the top), w, h.
+    int shown[4] = {0, 0, 0, 0};
+    // The largest rect of fully opaque pixels, less a pixel all round (x, y down, w, h; w 0:
+    // none worth having).
+    int solid[4] = {0, 0, 0, 0};
     bool ok = false;
 };
+
+// A texel wider than the visible pixels is what bilinear filtering can reach from them: a quad
+// over that part draws what the whole picture's quad draws (elsewhere its texels are clear).
+// A picture with nothing visible keeps its whole rect.
+void find_shown(Picture& pic) {
+    const int w = pic.image.width, h = pic.image.height;
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (pic.image.pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) +
+                                  static_cast<size_t>(x)) *
+                                     4 +
+                                 3] != 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) {
+        x0 = y0 = 0, x1 = w - 1, y1 = h - 1;
+    } else {
+        x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+        x1 = std::min(w - 1, x1 + 1), y1 = std::min(h - 1, y1 + 1);
+    }
+    pic.shown[0] = x0, pic.shown[1] = y0, pic.shown[2] = x1 - x0 + 1, pic.shown[3] = y1 - y0 + 1;
+}
+
+// A quad's texels a pixel inside a rect of opaque pixels filter from opaque pixels only: that
+// part of a picture hides what is under it. Kept when it is at least a quarter of the picture
+// (a panel with round corners, a cake with a solid middle).
+void find_solid(Picture& pic) {
+    const int w = pic.image.width, h = pic.image.height;
+    std::vector<int> run(static_cast<size_t>(w), 0);  // opaque pixels up to this row, by column
+    long best = 0;
+    int bx = 0, by = 0, bw = 0, bh = 0;
+    std::vector<int> stack;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t at =
+                (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3;
+            run[static_cast<size_t>(x)] =
+                pic.image.pixels[at] == 255 ? run[static_cast<size_t>(x)] + 1 : 0;
+        }
+        // The largest rect under the histogram of runs, ending at this row.
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            const int height = x < w ? run[static_cast<size_t>(x)] : 0;
+            while (!stack.empty() && run[static_cast<size_t>(stack.back())] >= height) {
+                const int top = run[static_cast<size_t>(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const long area = static_cast<long>(top) * (x - left);
+                if (area > best) best = area, bx = left, by = y - top + 1, bw = x - left, bh = top;
+            }
+            stack.push_back(x);
+        }
+    }
+    if (bw <= 2 || bh <= 2 || 4L * (bw - 2) * (bh - 2) < static_cast<long>(w) * h) return;
+    pic.solid[0] = bx + 1, pic.solid[1] = by + 1, pic.solid[2] = bw - 2, pic.solid[3] = bh - 2;
+}
 
 void usage() {
     std::cerr << "usage: cake_pictures --art DIR --out DIR [--cache DIR] [--page-size PX] "
@@ -354,6 +419,11 @@ int run(const Options& opt) {
                         std::to_string(pic.source_h) + " px is larger than a page; packed at " +
                         std::to_string(pic.image.width) + "x" + std::to_string(pic.image.height));
         read_pivot(src, pic, report);
+        const std::vector<uint8_t>& px = pic.image.pixels;
+        pic.opaque = !px.empty();
+        for (size_t a = 3; a < px.size() && pic.opaque; a += 4) pic.opaque = px[a] == 255;
+        find_shown(pic);
+        if (!pic.opaque) find_solid(pic);
     });
     if (!work.empty()) fs::remove_all(work, ec);
     if (!opt.cache.empty()) prune_cache(opt.cache, sources);
@@ -410,6 +480,15 @@ int run(const Options& opt) {
               static_cast<double>(p.source_h) / kPixelsPerUnit}},
             {"pivot", {p.pivot_x, p.pivot_y}},
         };
+        // Drawn without blending, and what it covers need not be drawn.
+        if (p.opaque) entries[p.name]["opaque"] = true;
+        // Where its visible pixels lie, when that is less than the whole rect: only that part is
+        // drawn.
+        if (p.shown[2] != images[i].width || p.shown[3] != images[i].height)
+            entries[p.name]["shown"] = {p.shown[0], p.shown[1], p.shown[2], p.shown[3]};
+        // A large part that hides what is under it.
+        if (p.solid[2] > 0)
+            entries[p.name]["solid"] = {p.solid[0], p.solid[1], p.solid[2], p.solid[3]};
     }
     nlohmann::json index = {
         {"format", "cake-pictures"}, {"version", 2},           {"pixels_per_unit", kPixelsPerUnit},

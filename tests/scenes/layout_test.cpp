@@ -20,35 +20,11 @@
 #include "shell/ParentalGate.hpp"
 #include "shell/build_settings.hpp"
 #include "tests/scenes/scenes_fixture.hpp"
+#include "tests/scenes/screen_boxes.hpp"
 
 namespace {
 
 using namespace scenes_test;
-
-constexpr float kFingertip = 1.4f;  // world units
-constexpr float kSlack = 1e-3f;
-
-// Whether the object belongs to a canvas laid over the whole screen (the ads', the adult's
-// question) rather than to the game's own.
-bool on_full_screen_canvas(const GameObject& o) {
-    for (const Transform* t = &o.transform(); t; t = t->parent())
-        if (const auto* canvas = t->game_object().get_component<Canvas>())
-            return canvas->full_screen;
-    return false;
-}
-
-struct Box {
-    Vec2 lo, hi;
-    float width() const { return hi.x - lo.x; }
-    float height() const { return hi.y - lo.y; }
-    bool overlaps(const Box& o) const {
-        return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
-    }
-};
-
-std::ostream& operator<<(std::ostream& os, const Box& b) {
-    return os << "(" << b.lo.x << ", " << b.lo.y << ")..(" << b.hi.x << ", " << b.hi.y << ")";
-}
 
 class Layout : public ScenesTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 

@@ -27,38 +27,15 @@
 #include "platform/ui/rect_layout.hpp"
 #include "shell/MyButton.hpp"
 #include "tests/scenes/scenes_fixture.hpp"
+#include "tests/scenes/screen_boxes.hpp"
 #include "tests/support/screen_shapes.hpp"
 
 namespace {
 
 using namespace scenes_test;
 
-constexpr float kFingertip = 1.4f;  // world units
-constexpr float kSlack = 1e-3f;
 constexpr int kBand_px = 4;    // the depth of the edge bands looked at
 constexpr float kShopPan = 7;  // how far the shop's camera pans to the second shelf
-
-bool on_full_screen_canvas(const GameObject& o) {
-    for (const Transform* t = &o.transform(); t; t = t->parent())
-        if (const auto* canvas = t->game_object().get_component<Canvas>())
-            return canvas->full_screen;
-    return false;
-}
-
-struct Box {
-    Vec2 lo, hi;
-    bool inside(const Box& o, float slack = kSlack) const {
-        return lo.x >= o.lo.x - slack && lo.y >= o.lo.y - slack && hi.x <= o.hi.x + slack &&
-               hi.y <= o.hi.y + slack;
-    }
-    bool overlaps(const Box& o) const {
-        return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
-    }
-};
-
-std::ostream& operator<<(std::ostream& os, const Box& b) {
-    return os << "(" << b.lo.x << ", " << b.lo.y << ")..(" << b.hi.x << ", " << b.hi.y << ")";
-}
 
 bool near(Color p, Color c) {
     constexpr float kTol = 2.5f / 255;

@@ -18,19 +18,22 @@
 namespace engine {
 namespace {
 
-constexpr GLuint kPos = 0, kUv = 1, kColor = 2;
+constexpr GLuint kPos = 0, kUv = 1, kColor = 2, kOrder = 3;
 
 const char* kVertexShader = R"(
 attribute vec2 a_pos;
 attribute vec2 a_uv;
 attribute vec4 a_color;
+attribute float a_order;
 uniform mat4 u_proj;
+uniform float u_order_step;
 varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
     gl_Position = u_proj * vec4(a_pos, 0.0, 1.0);
+    gl_Position.z = 0.99 - a_order * u_order_step;
 }
 )";
 
@@ -94,6 +97,7 @@ GLuint link(const char* vertex, const char* fragment) {
     glBindAttribLocation(p, kPos, "a_pos");
     glBindAttribLocation(p, kUv, "a_uv");
     glBindAttribLocation(p, kColor, "a_color");
+    glBindAttribLocation(p, kOrder, "a_order");
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -213,6 +217,24 @@ void GlBatcher::count_list(const DrawList& list, const float (&to_px)[4], const 
     }
 }
 
+bool GlBatcher::has_opaque(const DrawList& list) {
+    for (const DrawBatch& b : list.batches)
+        if (b.kind == DrawBatch::Kind::Quads && b.opaque && b.count > 0) return true;
+    return false;
+}
+
+bool GlBatcher::grow_orders(std::size_t quads) {
+    if (quads <= order_capacity_) return true;
+    order_capacity_ = std::max<std::size_t>(quads + quads / 2, 4096);
+    std::vector<float> orders(order_capacity_ * 4);
+    for (std::size_t v = 0; v < orders.size(); ++v) orders[v] = float(v / 4 + 1);
+    glBindBuffer(GL_ARRAY_BUFFER, order_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(orders.size() * sizeof(float)), orders.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+    return true;
+}
+
 bool GlBatcher::setup() {
     if (made_) return !failed_;
     made_ = true;
@@ -240,7 +262,23 @@ bool GlBatcher::setup() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint16_t)),
                  indices.data(), GL_STATIC_DRAW);
+    // The same quads last to first, for drawing a batch front to back: slot s draws quad
+    // kMaxQuadsPerBatch - 1 - s.
+    const std::uint32_t last = DrawList::kMaxQuadsPerBatch - 1;
+    for (std::uint32_t q = 0; q < DrawList::kMaxQuadsPerBatch; ++q) {
+        std::uint16_t b = std::uint16_t((last - q) * 4);
+        std::uint16_t* i = &indices[std::size_t(q) * 6];
+        i[0] = b, i[1] = std::uint16_t(b + 1), i[2] = std::uint16_t(b + 2);
+        i[3] = std::uint16_t(b + 2), i[4] = std::uint16_t(b + 3), i[5] = b;
+    }
+    glGenBuffers(1, &reversed_index_buffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, reversed_index_buffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
     glGenBuffers(1, &vertex_buffer_);
+    glGenBuffers(1, &order_buffer_);
+    sprite_order_step_ = glGetUniformLocation(sprite_program_, "u_order_step");
     return true;
 }
 
@@ -251,6 +289,14 @@ void GlBatcher::set_pointers(std::uintptr_t off) const {
                           reinterpret_cast<const void*>(off + offsetof(DrawVertex, u)));
     glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(off + offsetof(DrawVertex, rgba)));
+}
+
+void GlBatcher::set_order_pointer(std::uint32_t first_quad) const {
+    glBindBuffer(GL_ARRAY_BUFFER, order_buffer_);
+    glVertexAttribPointer(
+        kOrder, 1, GL_FLOAT, GL_FALSE, 0,
+        reinterpret_cast<const void*>(std::uintptr_t(first_quad) * 4 * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
 }
 
 void GlBatcher::set_mask_state(std::uint8_t mask) {
@@ -281,9 +327,23 @@ std::size_t GlBatcher::bind_strip(LineRenderer& line) {
 
 void GlBatcher::draw_list(const DrawList& list, std::uintptr_t base, Atlas& atlas, int& calls,
                           bool stencil_allowed, const std::vector<int>* piles,
-                          std::uintptr_t pile_base) {
-    bool unblended = false;  // the caller has blending on
+                          std::uintptr_t pile_base, bool after_opaque) {
+    bool unblended = false;       // the caller has blending on
+    std::uint32_t next_quad = 0;  // the first quad after the batches so far
     for (const DrawBatch& b : list.batches) {
+        if (after_opaque) {
+            // Each draw carries its place in the order for the depth test: quad i is at i + 1,
+            // a strip halfway between the quads around it.
+            if (b.kind == DrawBatch::Kind::Strip) {
+                glDisableVertexAttribArray(kOrder);
+                glVertexAttrib1f(kOrder, float(next_quad) + 0.5f);
+            } else {
+                next_quad = b.first + b.count;
+                if (b.opaque || b.count == 0) continue;  // drawn by the opaque pass
+                glEnableVertexAttribArray(kOrder);
+                set_order_pointer(b.first);
+            }
+        }
         if (unblended && b.kind == DrawBatch::Kind::Strip) {
             glEnable(GL_BLEND);
             unblended = false;
@@ -325,6 +385,25 @@ void GlBatcher::draw_list(const DrawList& list, std::uintptr_t base, Atlas& atla
         ++calls;
     }
     if (unblended) glEnable(GL_BLEND);
+}
+
+void GlBatcher::draw_opaque_front_to_back(const DrawList& list, std::uintptr_t base, Atlas& atlas,
+                                          int& calls, bool stencil_allowed) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, reversed_index_buffer_);
+    glEnableVertexAttribArray(kOrder);
+    for (auto it = list.batches.rbegin(); it != list.batches.rend(); ++it) {
+        const DrawBatch& b = *it;
+        if (b.kind != DrawBatch::Kind::Quads || !b.opaque || b.count == 0) continue;
+        set_mask_state(stencil_allowed ? b.mask : 0);
+        glBindTexture(GL_TEXTURE_2D, atlas.texture(b.page));
+        set_pointers(base + std::uintptr_t(b.first) * sizeof(DrawQuad));
+        set_order_pointer(b.first);
+        const std::uintptr_t skip = DrawList::kMaxQuadsPerBatch - b.count;
+        glDrawElements(GL_TRIANGLES, GLsizei(b.count * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(skip * 6 * sizeof(std::uint16_t)));
+        ++calls;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
 }
 
 void GlBatcher::draw_mask_batches(const DrawList& list, std::uintptr_t base, Atlas& atlas,
@@ -565,7 +644,10 @@ int GlBatcher::submit(const GlFrame& f, Atlas& atlas) {
     int calls = 0;
     mask_pass_ = {};
     glViewport(0, 0, f.width_px, f.height_px);
+    GLint depth_bits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depth_bits);
     glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -575,7 +657,9 @@ int GlBatcher::submit(const GlFrame& f, Atlas& atlas) {
     float a = std::clamp(f.background.a, 0.0f, 1.0f);
     glClearColor(f.background.r * a, f.background.g * a, f.background.b * a, a);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT |
+            (depth_bits > 0 ? GL_DEPTH_BUFFER_BIT : 0));
     if (!setup()) return 0;
 
     glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
@@ -722,7 +806,31 @@ int GlBatcher::submit(const GlFrame& f, Atlas& atlas) {
     glUniform1i(sprite_tex_, 0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    draw_list(world, world_at, atlas, calls, f.use_stencil, &pile_quad_of_, piles_at);
+    // With a depth buffer the opaque quads go first, nearest first, each writing its place in
+    // the order as depth, so that the pixels they hide are never shaded; then the rest, back to
+    // front, blended and depth-tested against them without writing depth.
+    // Each quad needs a depth step of its own, and strips half one, with room to spare.
+    const std::size_t most_quads = std::size_t(1) << (std::min(int(depth_bits), 24) - 4);
+    const bool by_depth = f.depth_pass && depth_bits >= 16 && world.quads.size() < most_quads &&
+                          has_opaque(world) && grow_orders(world.quads.size());
+    last_by_depth_ = by_depth;
+    if (by_depth) {
+        glUniform1f(sprite_order_step_, 1.98f / float(world.quads.size() + 1));
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_BLEND);
+        draw_opaque_front_to_back(world, world_at, atlas, calls, f.use_stencil);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+    }
+    draw_list(world, world_at, atlas, calls, f.use_stencil, &pile_quad_of_, piles_at, by_depth);
+    if (by_depth) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDisableVertexAttribArray(kOrder);
+        glVertexAttrib1f(kOrder, 0);
+        glUniform1f(sprite_order_step_, 0);
+    }
 
     if (banded) glDisable(GL_SCISSOR_TEST);
 
@@ -761,8 +869,12 @@ void GlBatcher::release(DeadGl& dead) {
     if (mask_program_) glDeleteProgram(mask_program_);
     if (vertex_buffer_) glDeleteBuffers(1, &vertex_buffer_);
     if (index_buffer_) glDeleteBuffers(1, &index_buffer_);
+    if (reversed_index_buffer_) glDeleteBuffers(1, &reversed_index_buffer_);
+    if (order_buffer_) glDeleteBuffers(1, &order_buffer_);
     sprite_program_ = mask_program_ = vertex_buffer_ = index_buffer_ = 0;
-    vertex_capacity_ = 0;
+    reversed_index_buffer_ = order_buffer_ = 0;
+    vertex_capacity_ = order_capacity_ = 0;
+    sprite_order_step_ = -1;
     made_ = failed_ = false;
     if (fixed_framebuffer_) glDeleteFramebuffers(1, &fixed_framebuffer_);
     if (fixed_texture_) glDeleteTextures(1, &fixed_texture_);

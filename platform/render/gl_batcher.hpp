@@ -32,6 +32,8 @@ struct GlFrame {
     bool use_stencil = false;
     // Adds up the pixels every draw covers (GlMaskPass::shaded_px); it costs some CPU time.
     bool count_pixels = false;
+    // Opaque world quads first, nearest first, when the target has a depth buffer.
+    bool depth_pass = true;
 };
 
 // GL objects of lines that left the renderer, deleted when GL is next current.
@@ -74,6 +76,8 @@ public:
     bool ok() const { return !failed_; }
     // What the last submit's stencil pass drew, for the frame's stats.
     const GlMaskPass& last_mask_pass() const { return mask_pass_; }
+    // The last frame drew its opaque quads first, front to back, against a depth buffer.
+    bool last_used_depth() const { return last_by_depth_; }
 
 private:
     bool setup();
@@ -82,7 +86,15 @@ private:
     // quad (at pile_base_bytes) over its pile's picture.
     void draw_list(const DrawList& list, std::uintptr_t base_bytes, Atlas& atlas, int& calls,
                    bool stencil_allowed, const std::vector<int>* piles = nullptr,
-                   std::uintptr_t pile_base_bytes = 0);
+                   std::uintptr_t pile_base_bytes = 0, bool after_opaque = false);
+    // The opaque quad batches last to first, each batch's quads last to first, depth written.
+    void draw_opaque_front_to_back(const DrawList& list, std::uintptr_t base_bytes, Atlas& atlas,
+                                   int& calls, bool stencil_allowed);
+    // Points the order attribute (a quad's place in its list, 1 for the first) at a quad.
+    void set_order_pointer(std::uint32_t first_quad) const;
+    static bool has_opaque(const DrawList& list);
+    // Makes the order buffer hold at least `quads` quads' orders.
+    bool grow_orders(std::size_t quads);
     void set_mask_state(std::uint8_t mask);
     // Adds the area of the list's draws, clipped to the box (see count_area in the .cpp).
     void count_list(const DrawList& list, const float (&to_px)[4], const float (&box)[4],
@@ -103,6 +115,11 @@ private:
     int sprite_proj_ = -1, sprite_tex_ = -1, mask_proj_ = -1, mask_tex_ = -1;
     unsigned vertex_buffer_ = 0, index_buffer_ = 0;
     std::size_t vertex_capacity_ = 0;
+    // The depth pass: quad indices last to first, and every vertex's quad order.
+    unsigned reversed_index_buffer_ = 0, order_buffer_ = 0;
+    std::size_t order_capacity_ = 0;  // quads
+    int sprite_order_step_ = -1;
+    bool last_by_depth_ = false;
     bool failed_ = false;
     bool made_ = false;
     int stencil_state_ = -1;

@@ -731,7 +731,9 @@ void Renderer::draw_frame(int width_px, int height_px) {
     f.screen = &screen_;
     f.use_stencil = needs_stencil_;
     f.count_pixels = count_pixels_;
+    f.depth_pass = depth_pass_;
     stats_.draw_calls = gl_->submit(f, atlas_);
+    stats_.depth_pass = gl_->last_used_depth();
     stats_.shaded_px = gl_->last_mask_pass().shaded_px;
     stats_.overdraw = stats_.shaded_px / (double(f.width_px) * double(f.height_px));
     stats_.stencil_quads = gl_->last_mask_pass().stencil_quads;

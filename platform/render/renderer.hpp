@@ -14,7 +14,10 @@
 // picture (set_fill_saving): a sprite draws only the part of its picture that shows; what the
 // opaque parts of pictures drawn later hide (the upright ones, in the world and in the screen
 // layers) is left out, or drawn in pieces around them; large runs of opaque pictures are drawn
-// without blending.
+// without blending. On a target with a depth buffer those unblended runs of the world go first,
+// nearest first, each quad's place in the drawing order as its depth, and the rest follows back
+// to front, blended and depth-tested (without writing depth): pixels hidden by an opaque
+// picture in front, turned or not, are never shaded (set_depth_pass).
 //
 // The renderer needs only a current GLES 2 context and the size of the target: the SDL backend
 // gives it its window's context, OffscreenGl gives it a framebuffer with no window.
@@ -67,6 +70,8 @@ struct FrameStats {
     // and that divided by the target's pixels (how many times over the frame was painted).
     double shaded_px = 0;
     double overdraw = 0;
+    // The world's opaque quads were drawn first against the depth buffer (draw_frame only).
+    bool depth_pass = false;
 };
 
 // Quads in screen pixels (origin bottom-left, y up) that a screen layer adds to the frame.
@@ -123,6 +128,10 @@ public:
     // off draws every visible thing blended, in full (the pixel comparisons use it).
     void set_fill_saving(bool on) { fill_saving_ = on; }
     bool fill_saving() const { return fill_saving_; }
+    // Whether, on a target with a depth buffer, the opaque quads of the world are drawn first,
+    // nearest first, so that what they hide is never shaded (FrameStats::depth_pass). On by
+    // default; the picture is the same either way.
+    void set_depth_pass(bool on) { depth_pass_ = on; }
     // The world rect the last frame showed.
     ViewRect last_view() const { return view_; }
     // The draw list of the last frame (the world part), for tests and tools.
@@ -205,6 +214,7 @@ private:
     bool needs_stencil_ = false;
     bool count_pixels_ = false;
     bool fill_saving_ = true;
+    bool depth_pass_ = true;
     std::vector<ViewRect> screen_covers_;  // by quad of screen_
     DrawList screen_cut_;
     std::vector<ViewRect> covers_;

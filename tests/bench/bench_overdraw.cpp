@@ -3,7 +3,8 @@
 // drawn on an offscreen GL context (llvmpipe here) and waited for with glFinish. The time is
 // that drawn frame; the counter "overdraw" is the pixels the renderer's draw calls covered
 // divided by the screen's pixels (1 would be every pixel painted once). "plain" rows draw the
-// same frame with the renderer's fill savings turned off.
+// same frame with the renderer's fill savings turned off; "depth" rows add the depth pass (the
+// counter counts what the draws cover, not what the depth test spares: only the time shows it).
 // Goal: an overdraw of at most 2.5 in every scene.
 #include <benchmark/benchmark.h>
 
@@ -63,7 +64,9 @@ void BM_SceneOverdraw(benchmark::State& state) {
         return;
     }
     const std::string& scene = names[std::size_t(state.range(0))];
+    // 0: everything blended, in full; 1: the fill savings; 2: those and the depth pass.
     const bool saving = state.range(1) != 0;
+    const bool depth = state.range(1) == 2;
     engine::log::set_level(engine::LogLevel::Error);
     std::string why;
     auto gl = engine::OffscreenGl::create(kWidth, kHeight, &why);
@@ -97,6 +100,7 @@ void BM_SceneOverdraw(benchmark::State& state) {
     }
     engine::Renderer& r = e->subsystem<engine::Renderer>();
     r.set_fill_saving(saving);
+    r.set_depth_pass(depth);
     r.set_count_pixels(true);
     r.draw_frame(kWidth, kHeight);  // uploads the pages
     glFinish();
@@ -106,7 +110,8 @@ void BM_SceneOverdraw(benchmark::State& state) {
     }
     const engine::FrameStats& st = r.last_frame_stats();
     const std::string now = a.scene();
-    state.SetLabel(scene + (now != scene ? " (now " + now + ")" : "") + (saving ? "" : " plain"));
+    state.SetLabel(scene + (now != scene ? " (now " + now + ")" : "") + (saving ? "" : " plain") +
+                   (depth ? " depth" : ""));
     state.counters["overdraw"] = st.overdraw;
     state.counters["draw_calls"] = st.draw_calls;
     state.counters["quads"] = st.quads;
@@ -114,7 +119,7 @@ void BM_SceneOverdraw(benchmark::State& state) {
     e.reset();
 }
 BENCHMARK(BM_SceneOverdraw)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 22, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 22, 1), {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.2);
 

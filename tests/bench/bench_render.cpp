@@ -147,8 +147,8 @@ BENCHMARK(BM_DrawFrame2000SpritesOffscreenGl)->Unit(benchmark::kMillisecond);
 
 // The scene the other engine's sprite benchmark draws: 2,000 opaque 64 x 64 px pictures at
 // random over 1024 x 600 px of the window, all turned the same (a tenth of a turn, as its
-// rotation tweens are after ten seconds). With the fill savings (1) or without (0). The
-// frame is waited for with glFinish.
+// rotation tweens are after ten seconds). Arguments: the fill savings on (1) or off (0), and
+// the depth pass on or off. The frame is waited for with glFinish.
 void BM_DrawFrame2000OpaqueSpritesOffscreenGl(benchmark::State& state) {
     std::string why;
     auto gl = OffscreenGl::create(kWidth, kHeight, &why);
@@ -178,6 +178,7 @@ void BM_DrawFrame2000OpaqueSpritesOffscreenGl(benchmark::State& state) {
         s.size = {64 * px, 64 * px};
     }
     r.set_fill_saving(state.range(0) != 0);
+    r.set_depth_pass(state.range(1) != 0);
     r.draw_frame(kWidth, kHeight);  // uploads the page
     for (auto _ : state) {
         r.draw_frame(kWidth, kHeight);
@@ -185,11 +186,16 @@ void BM_DrawFrame2000OpaqueSpritesOffscreenGl(benchmark::State& state) {
     }
     state.counters["draw_calls"] = r.last_frame_stats().draw_calls;
     state.counters["sprites"] = r.last_frame_stats().sprites_drawn;
+    state.counters["depth_pass"] = r.last_frame_stats().depth_pass;
     r.set_count_pixels(true);
     r.draw_frame(kWidth, kHeight);
     state.counters["overdraw"] = r.last_frame_stats().overdraw;
     r.release_gl();
 }
-BENCHMARK(BM_DrawFrame2000OpaqueSpritesOffscreenGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFrame2000OpaqueSpritesOffscreenGl)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

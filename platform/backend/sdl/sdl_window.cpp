@@ -87,7 +87,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowSetup& setup, std::string
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // the sprite masks draw into it
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);   // opaque sprites hide what is under them
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -105,12 +105,22 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowSetup& setup, std::string
     }
     w->window_ = SDL_CreateWindow(setup.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, width, height, flags);
+    w->context_ = w->window_ ? SDL_GL_CreateContext(w->window_) : nullptr;
+    if (!w->context_) {
+        // Without a depth buffer the frames only shade more; the rest draws the same.
+        log::warn("window: no window or context with a depth buffer (", SDL_GetError(),
+                  "); trying without");
+        if (w->window_) SDL_DestroyWindow(w->window_);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        w->window_ = SDL_CreateWindow(setup.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, width, height, flags);
+    }
     if (!w->window_) {
         *why = SDL_GetError();
         *failure = Failure::NoDisplay;
         return nullptr;
     }
-    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         *why = SDL_GetError();
         *failure = Failure::NoContext;

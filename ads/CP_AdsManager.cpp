@@ -8,7 +8,6 @@
 #include "ads/readers/hex_color.hpp"
 #include "platform/audio/audio_listener.hpp"
 #include "platform/audio/audio_source.hpp"
-#include "platform/backend/headless/settings_store.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/globals.hpp"
 #include "platform/input/input.hpp"
@@ -17,6 +16,7 @@
 #include "platform/services/http.hpp"
 #include "platform/services/os.hpp"
 #include "platform/services/packages.hpp"
+#include "platform/services/settings_store.hpp"
 #include "platform/ui/image.hpp"
 #include "shell/ParentalGate.hpp"
 #include "shell/build_settings.hpp"
@@ -172,8 +172,8 @@ void CP_AdsManager::RequestInterstitial() {
 void CP_AdsManager::request_interstitial(int skipped) {
     // Each turn drops an installed game or skips one whose picture failed or whose colour cannot
     // be read (its panel would show no picture on a colour left from before), so a whole round
-    // of turns without a game to show means there is nothing to show. A turn asks the system whether the
-    // game is installed, so a long list is walked kTurnsPerFrame turns a frame.
+    // of turns without a game to show means there is nothing to show. A turn asks the system
+    // whether the game is installed, so a long list is walked kTurnsPerFrame turns a frame.
     for (int turns = 0;; ++turns) {
         if (totalInterstitialLinks < 1) break;
         if (linkNumber >= totalInterstitialLinks) {

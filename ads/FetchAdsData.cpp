@@ -7,7 +7,6 @@
 #include "ads/CP_AdsManager.hpp"
 #include "ads/SplashAdsManager.hpp"
 #include "platform/assets/pack.hpp"
-#include "platform/backend/headless/settings_store.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
@@ -15,6 +14,7 @@
 #include "platform/services/http.hpp"
 #include "platform/services/os.hpp"
 #include "platform/services/packages.hpp"
+#include "platform/services/settings_store.hpp"
 #include "shell/build_settings.hpp"
 #include "shell/scene_flow.hpp"
 

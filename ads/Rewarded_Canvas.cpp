@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/backend/headless/settings_store.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/services/mediation.hpp"
+#include "platform/services/settings_store.hpp"
 #include "platform/ui/image.hpp"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include "ads/CP_AdsManager.hpp"
 #include "ads/readers/catalogue_reader.hpp"
-#include "platform/backend/headless/settings_store.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/globals.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/services/http.hpp"
+#include "platform/services/settings_store.hpp"
 #include "platform/ui/image.hpp"
 #include "shell/ParentalGate.hpp"
 

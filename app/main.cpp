@@ -1,5 +1,6 @@
-// cakegame: parses the command line, sets up the engine (data, settings, seed, first scene) and
-// hands it to a backend: headless (scripts, replays, fast-forward) or the window.
+// cakegame: parses the command line, sets the game up (app/game_setup: data, settings, seed,
+// first scene) and hands the engine to a backend: headless (scripts, replays, fast-forward) or the
+// window.
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -16,24 +17,18 @@
 #include <utility>
 
 #include "app/command_line.hpp"
+#include "app/game_setup.hpp"
 #include "autoplay/Autoplayer.hpp"
 #include "autoplay/self_play.hpp"
-#include "platform/assets/pack.hpp"
-#include "platform/assets/scene_index.hpp"
-#include "platform/assets/scene_loader.hpp"
-#include "platform/audio/audio_mixer.hpp"
-#include "platform/backend/headless/data_folders.hpp"
+#include "platform/backend/common/input_tape.hpp"
 #include "platform/backend/headless/headless_run.hpp"
-#include "platform/backend/headless/input_tape.hpp"
-#include "platform/backend/headless/settings_store.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/image_file.hpp"
 #include "platform/render/offscreen_gl.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/services/os.hpp"
-#include "platform/tween/tween_system.hpp"
-#include "shell/scene_flow.hpp"
+#include "platform/services/settings.hpp"
 
 // The window backend (platform/backend/sdl) is linked when the build has SDL.
 #if defined(CAKE_HAVE_SDL) && __has_include("platform/backend/sdl/sdl_backend.hpp")
@@ -56,26 +51,6 @@ std::uint64_t clock_seed() {
     auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     return (std::uint64_t(device()) << 32) ^ std::uint64_t(device()) ^ std::uint64_t(now);
 }
-
-// A private folder for the settings of a replay, removed when the run ends.
-class ReplaySettingsFolder {
-public:
-    ReplaySettingsFolder() {
-        std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "cakegame-replay-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ReplaySettingsFolder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    ReplaySettingsFolder(const ReplaySettingsFolder&) = delete;
-    ReplaySettingsFolder& operator=(const ReplaySettingsFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // When main began, for the time to the first drawn frame.
 const auto g_started = std::chrono::steady_clock::now();
@@ -197,153 +172,25 @@ int main(int argc, char** argv) {
     const std::uint64_t seed = tape ? tape->seed : cl.seed.value_or(clock_seed());
     const double fps = tape ? tape->fps : cl.fps;
 
-    // ---- data: the runtime pack and the scenes ----
-    // The pack outlives the engine: the atlas and the sound bank keep what they read from it.
-    const fs::path binary = running_binary(argc > 0 ? argv[0] : nullptr);
-    const fs::path pack_dir = AssetPack::find_pack(argc > 0 ? argv[0] : nullptr, cl.assets);
-    // Without a scene index there is nothing to play.
-    std::optional<fs::path> scene_root = cl.scenes;
-    if (!scene_root) scene_root = find_scene_root(binary, pack_dir);
-    if (!scene_root) {
-        std::cerr << "cakegame: no scene index found: neither the pack '" << pack_dir.string()
-                  << "' nor an assets/ folder beside the program or above it holds "
-                     "scenes/index.json (--scenes DIR names the folder that does)"
-                  << std::endl;
+    cake::GameSetup setup;
+    setup.argv0 = argc > 0 ? argv[0] : nullptr;
+    setup.assets = cl.assets;
+    setup.scenes = cl.scenes;
+    setup.pack_optional = cl.headless;
+    setup.size = cl.size;
+    setup.mute = cl.mute;
+    setup.seed = seed;
+    setup.fps = fps;
+    setup.first_scene = cl.scene;
+    setup.replay = tape ? &*tape : nullptr;
+    setup.autoplay = cl.autoplay;
+    std::unique_ptr<cake::Game> game = cake::set_up_game(setup, &error);
+    if (!game) {
+        std::cerr << "cakegame: " << error << std::endl;
         return 2;
     }
-    const fs::path index_file = *scene_root / "scenes" / "index.json";
-    SceneIndex index;
-    if (std::string why; !index.load_file(index_file, &why)) {
-        std::cerr << "cakegame: no usable scene index at '" << index_file.string() << "': " << why;
-        std::error_code ec;
-        if (cl.scenes && fs::is_regular_file(*cl.scenes / "index.json", ec)) {
-            std::string above = (*cl.scenes / "..").lexically_normal().string();
-            if (above.size() > 1 && above.back() == '/') above.pop_back();
-            std::cerr << " (--scenes names the folder above scenes/: '" << above << "')";
-        } else {
-            std::cerr << " (--scenes DIR names the folder that holds scenes/index.json)";
-        }
-        std::cerr << std::endl;
-        return 2;
-    }
-    AssetPack pack;
-    // A replay keeps its settings in a private folder, which outlives the engine's last save.
-    std::unique_ptr<ReplaySettingsFolder> replay_folder;
-    if (tape) {
-        replay_folder = std::make_unique<ReplaySettingsFolder>();
-        if (replay_folder->path().empty()) {
-            std::cerr << "cakegame: cannot make a temporary folder for the replay's settings"
-                      << std::endl;
-            return 2;
-        }
-    }
-    Engine engine(seed);
-    // The headless door draws its pictures at this size; the window opens at it and then follows
-    // its drawable size.
-    if (cl.size) engine.screen() = Screen{cl.size->first, cl.size->second};
-    std::error_code ec;
-    bool have_pack = false;
-    if (cl.headless && !cl.assets && !fs::exists(pack_dir, ec))
-        log::info("no runtime pack at ", pack_dir.string(),
-                  "; pictures and sounds are not checked");
-    else
-        have_pack = pack.open(pack_dir);
-    if (cl.assets && !have_pack) {
-        std::cerr << "cakegame: --assets: '" << cl.assets->string()
-                  << "' is not a runtime pack (the lines above say what is wrong with it)"
-                  << std::endl;
-        return 2;
-    }
-    SceneLoader* loader = nullptr;  // the engine's scene provider
-    {
-        SceneLoaderOptions options;
-        if (have_pack) {
-            options.picture_exists = [&pack](std::string_view n) {
-                return pack.picture(n) != nullptr;
-            };
-            options.sound_exists = [&pack](std::string_view n) { return pack.sound(n) != nullptr; };
-        }
-        // A scene's named paths are what keyed tweens follow.
-        options.on_path = [&engine](std::string name, std::vector<Vec3> points) {
-            engine.subsystem<TweenSystem>().set_path(std::move(name), std::move(points));
-        };
-        auto owned =
-            std::make_unique<SceneLoader>(*scene_root, std::move(index), std::move(options));
-        loader = owned.get();
-        engine.set_scene_provider(std::move(owned));
-    }
-    // The game's start-up: the fallback scene, the build settings.
-    shell::install(engine, binary, pack_dir);
-    if (have_pack) {
-        engine.subsystem<Renderer>().atlas().load_pack(pack);
-        engine.subsystem<AudioMixer>().bank().set_pack(&pack);
-    }
-    if (cl.mute) engine.subsystem<AudioMixer>().set_muted(true);
-
-    // ---- stored settings: the player's own, or a private copy for a replay ----
-    SettingsStore& settings = engine.subsystem<SettingsStore>();
-    if (tape) {
-        Settings& s = settings.open(replay_folder->path() / "settings.txt");
-        for (const auto& [key, value] : tape->settings) {
-            if (const int* i = std::get_if<int>(&value))
-                s.set_int(key, *i);
-            else
-                s.set_string(key, std::get<std::string>(value));
-        }
-    } else {
-        settings.open(Settings::default_path("cakegame"));
-    }
-
-    // What the run starts from, for a recording's header: the settings as they are before the
-    // first scene's objects wake up.
-    InputTape start;
-    start.seed = seed;
-    start.fps = fps;
-    start.settings = settings.get().values();
-
-    // ---- the first scene ----
-    std::string first = tape ? tape->start_scene : cl.scene;
-    if (!tape && first.empty()) {
-        if (auto name = loader->name_at(0)) first = *name;
-    }
-    if (first.empty()) {
-        log::info(
-            "the scene index has no first scene (its build order is empty); the game starts "
-            "empty");
-    } else if (!loader->resolve(first)) {
-        std::string names;
-        for (const std::string& name : loader->index().scene_names())
-            names += (names.empty() ? "" : ", ") + name;
-        if (tape)
-            std::cerr << "cakegame: --replay: the tape starts in the scene '" << first
-                      << "', which the scene index '" << index_file.string() << "' does not name";
-        else
-            std::cerr << "cakegame: --scene: no scene named '" << first << "' in the scene index '"
-                      << index_file.string() << "'";
-        std::cerr << " (its scenes: " << (names.empty() ? "none" : names) << ")" << std::endl;
-        return 2;
-    } else {
-        engine.load_scene_now(first);
-    }
-
-    start.start_scene = first;
-
-    // The game cannot play a cake by itself that this build cannot make to the last bite.
-    if (!cl.autoplay.empty() && cl.autoplay != "ads") {
-        if (std::optional<std::string> missing = shell::missing_cake_scene(engine, cl.autoplay)) {
-            std::cerr << "cakegame: the " << cl.autoplay
-                      << " cake is not in this build yet (there is no scene '" << *missing
-                      << "'); --autoplay can play: ";
-            const char* sep = "";
-            for (std::string_view cake : shell::kCakes)
-                if (!shell::missing_cake_scene(engine, cake)) {
-                    std::cerr << sep << cake;
-                    sep = ", ";
-                }
-            std::cerr << std::endl;
-            return 2;
-        }
-    }
+    Engine& engine = game->engine();
+    const InputTape& start = game->start();
 
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend/headless/automation.hpp"
+#include "platform/backend/common/automation.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/routine.hpp"

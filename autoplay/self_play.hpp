@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "autoplay/scene_exits.hpp"
-#include "platform/backend/headless/automation.hpp"
+#include "platform/backend/common/automation.hpp"
 
 namespace autoplay {
 

@@ -1,8 +1,8 @@
 #include "shell/PotraitKroScreneko.hpp"
 
-#include "platform/backend/headless/settings_store.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/services/os.hpp"
+#include "platform/services/settings_store.hpp"
 #include "shell/AspectRatio.hpp"
 #include "shell/scene_flow.hpp"
 

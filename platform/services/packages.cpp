@@ -4,9 +4,9 @@
 #include <string>
 #include <system_error>
 
-#include "platform/backend/headless/settings_store.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "platform/services/settings_store.hpp"
 
 namespace engine::os {
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/assets/pack.hpp"
-#include "platform/backend/headless/data_folders.hpp"
+#include "platform/backend/common/data_folders.hpp"
 #include "platform/core/log.hpp"
 #include "shell/build_settings.hpp"
 #include "tests/assets/asset_fixture.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/headless/automation.hpp"
+#include "platform/backend/common/automation.hpp"
 #include "platform/backend/headless/script_runner.hpp"
 #include "platform/core/log.hpp"
 #include "tests/automation/fixture_parts.hpp"

@@ -11,7 +11,7 @@
 
 #include "autoplay/scene_player.hpp"
 #include "autoplay/self_play.hpp"
-#include "platform/backend/headless/settings_store.hpp"
+#include "platform/services/settings_store.hpp"
 #include "tests/support/scene_fixture.hpp"
 
 namespace autoplay_test {

@@ -16,7 +16,7 @@
 #include "autoplay/scene_player.hpp"
 #include "autoplay/self_play.hpp"
 #include "platform/assets/scene_loader.hpp"
-#include "platform/backend/headless/automation.hpp"
+#include "platform/backend/common/automation.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/box_collider.hpp"

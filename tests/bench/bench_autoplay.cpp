@@ -9,7 +9,7 @@
 
 #include "autoplay/self_play.hpp"
 #include "platform/assets/scene_loader.hpp"
-#include "platform/backend/headless/automation.hpp"
+#include "platform/backend/common/automation.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/tween/tween_system.hpp"

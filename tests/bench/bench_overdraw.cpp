@@ -19,7 +19,7 @@
 #include "platform/assets/pack.hpp"
 #include "platform/assets/scene_index.hpp"
 #include "platform/assets/scene_loader.hpp"
-#include "platform/backend/headless/automation.hpp"
+#include "platform/backend/common/automation.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/offscreen_gl.hpp"

@@ -14,10 +14,10 @@
 
 #include "ads/InternetConnectivity.hpp"
 #include "ads/MediationAds.hpp"
-#include "platform/backend/headless/settings_store.hpp"
 #include "platform/services/mediation.hpp"
 #include "platform/services/network.hpp"
 #include "platform/services/os.hpp"
+#include "platform/services/settings_store.hpp"
 #include "platform/services/simulated_ads.hpp"
 #include "shell/build_settings.hpp"
 #include "tests/services/temp_folder.hpp"

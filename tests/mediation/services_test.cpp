@@ -9,13 +9,13 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/backend/headless/settings_store.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/services/network.hpp"
 #include "platform/services/packages.hpp"
 #include "platform/services/ping.hpp"
 #include "platform/services/remote_settings.hpp"
+#include "platform/services/settings_store.hpp"
 #include "tests/mediation/mediation_fixture.hpp"
 #include "tests/support/http_server.hpp"
 

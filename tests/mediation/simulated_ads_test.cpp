@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/backend/headless/automation.hpp"
+#include "platform/backend/common/automation.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/services/mediation.hpp"
 #include "platform/services/simulated_ads.hpp"

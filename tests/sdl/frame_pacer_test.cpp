@@ -1,5 +1,5 @@
 // The frame cap and the game time each real-time frame steps.
-#include "platform/backend/sdl/frame_pacer.hpp"
+#include "platform/backend/common/frame_pacer.hpp"
 
 #include <gtest/gtest.h>
 

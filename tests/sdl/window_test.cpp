@@ -13,9 +13,8 @@
 #include <sstream>
 
 #include "platform/audio/audio_mixer.hpp"
-#include "platform/backend/headless/automation.hpp"
-#include "platform/backend/headless/input_tape.hpp"
-#include "platform/backend/headless/settings_store.hpp"
+#include "platform/backend/common/automation.hpp"
+#include "platform/backend/common/input_tape.hpp"
 #include "platform/backend/sdl/sdl_game.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
@@ -24,6 +23,7 @@
 #include "platform/render/renderer.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/services/app_control.hpp"
+#include "platform/services/settings_store.hpp"
 #include "tests/sdl/png_file.hpp"
 #include "tests/sdl/x_server.hpp"
 

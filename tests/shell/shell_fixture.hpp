@@ -12,12 +12,12 @@
 
 #include "platform/assets/scene_loader.hpp"
 #include "platform/audio/audio_mixer.hpp"
-#include "platform/backend/headless/settings_store.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/services/app_control.hpp"
 #include "platform/services/os.hpp"
+#include "platform/services/settings_store.hpp"
 #include "platform/ui/rect_layout.hpp"
 #include "shell/build_settings.hpp"
 

@@ -15,7 +15,7 @@
 #include "platform/assets/pack.hpp"
 #include "platform/assets/scene_loader.hpp"
 #include "platform/audio/audio_mixer.hpp"
-#include "platform/backend/headless/automation.hpp"
+#include "platform/backend/common/automation.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/sprite_renderer.hpp"

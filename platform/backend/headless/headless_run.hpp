@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/backend/headless/automation.hpp"
-#include "platform/backend/headless/input_tape.hpp"
+#include "platform/backend/common/automation.hpp"
+#include "platform/backend/common/input_tape.hpp"
 
 namespace engine {
 

@@ -32,8 +32,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend/headless/automation.hpp"
-#include "platform/backend/headless/script_words.hpp"
+#include "platform/backend/common/automation.hpp"
+#include "platform/backend/common/script_words.hpp"
 
 namespace engine {
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/backend/headless/input_tape.hpp"
+#include "platform/backend/common/input_tape.hpp"
 #include "platform/core/engine.hpp"
 
 namespace engine::sdl {

@@ -13,12 +13,12 @@
 #endif
 
 #include "platform/audio/audio_mixer.hpp"
-#include "platform/backend/headless/settings_store.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/image_file.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/services/app_control.hpp"
+#include "platform/services/settings_store.hpp"
 
 namespace engine {
 namespace {

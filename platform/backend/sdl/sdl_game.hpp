@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/headless/automation.hpp"
-#include "platform/backend/sdl/frame_pacer.hpp"
+#include "platform/backend/common/automation.hpp"
+#include "platform/backend/common/frame_pacer.hpp"
 #include "platform/backend/sdl/pointer_mapper.hpp"
 #include "platform/backend/sdl/sdl_audio.hpp"
 #include "platform/backend/sdl/sdl_backend.hpp"

@@ -1,4 +1,4 @@
-#include "platform/backend/headless/object_lookup.hpp"
+#include "platform/backend/common/object_lookup.hpp"
 
 #include "platform/core/engine.hpp"
 

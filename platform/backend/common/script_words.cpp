@@ -1,4 +1,4 @@
-#include "platform/backend/headless/script_words.hpp"
+#include "platform/backend/common/script_words.hpp"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/backend/headless/input_tape.hpp"
+#include "platform/backend/common/input_tape.hpp"
 
 #include <cerrno>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include <ostream>
 #include <system_error>
 
-#include "platform/backend/headless/script_words.hpp"
+#include "platform/backend/common/script_words.hpp"
 
 namespace engine {
 namespace {

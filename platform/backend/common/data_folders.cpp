@@ -1,4 +1,4 @@
-#include "platform/backend/headless/data_folders.hpp"
+#include "platform/backend/common/data_folders.hpp"
 
 #include <system_error>
 

@@ -1,12 +1,12 @@
-#include "platform/backend/headless/automation.hpp"
+#include "platform/backend/common/automation.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <ostream>
 
-#include "platform/backend/headless/object_dump.hpp"
-#include "platform/backend/headless/object_lookup.hpp"
-#include "platform/backend/headless/script_words.hpp"
+#include "platform/backend/common/object_dump.hpp"
+#include "platform/backend/common/object_lookup.hpp"
+#include "platform/backend/common/script_words.hpp"
 #include "platform/core/globals.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"

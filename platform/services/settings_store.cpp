@@ -1,4 +1,4 @@
-#include "platform/backend/headless/settings_store.hpp"
+#include "platform/services/settings_store.hpp"
 
 #include "platform/core/log.hpp"
 

@@ -1,4 +1,4 @@
-#include "platform/backend/headless/object_dump.hpp"
+#include "platform/backend/common/object_dump.hpp"
 
 #include "platform/core/game_object.hpp"
 

@@ -23,8 +23,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backend/headless/input_tape.hpp"
-#include "platform/backend/headless/status.hpp"
+#include "platform/backend/common/input_tape.hpp"
+#include "platform/backend/common/status.hpp"
 #include "platform/core/engine.hpp"
 
 namespace engine {

@@ -8,20 +8,38 @@
 namespace engine {
 
 namespace json_io {
-const std::string* as_string(const Json& j) { return j.is_string() ? &j.get_ref<const std::string&>() : nullptr; }
-bool is_null(const Json& j) { return j.is_null(); }
-bool is_array(const Json& j) { return j.is_array(); }
-std::size_t size(const Json& j) { return j.size(); }
-const Json& at(const Json& j, std::size_t i) { return j[i]; }
-void set_string(Json& out, std::string_view s) { out = std::string(s); }
-void set_null(Json& out) { out = nullptr; }
-void set_array(Json& out) { out = Json::array(); }
+const std::string* as_string(const Json& j) {
+    return j.is_string() ? &j.get_ref<const std::string&>() : nullptr;
+}
+bool is_null(const Json& j) {
+    return j.is_null();
+}
+bool is_array(const Json& j) {
+    return j.is_array();
+}
+std::size_t size(const Json& j) {
+    return j.size();
+}
+const Json& at(const Json& j, std::size_t i) {
+    return j[i];
+}
+void set_string(Json& out, std::string_view s) {
+    out = std::string(s);
+}
+void set_null(Json& out) {
+    out = nullptr;
+}
+void set_array(Json& out) {
+    out = Json::array();
+}
 Json& push_back(Json& array) {
     if (!array.is_array()) array = Json::array();
     array.push_back(nullptr);
     return array.back();
 }
-std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string dump(const Json& j) {
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 std::string object_path(const GameObject* obj) {
     if (!obj) return "(none)";
     std::string path = obj->name();
@@ -40,12 +58,18 @@ std::string object_ref(const GameObject* obj) {
 namespace {
 std::string kind_of(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        default: return "a number";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "a number";
     }
 }
 bool want_number(const Json& j, FieldContext& ctx, double& out) {
@@ -99,17 +123,23 @@ bool FieldTraits<int>::read(int& v, const Json& j, FieldContext& ctx) {
     v = static_cast<int>(std::lround(d));
     return true;
 }
-void FieldTraits<int>::write(const int& v, Json& out) { out = v; }
+void FieldTraits<int>::write(const int& v, Json& out) {
+    out = v;
+}
 
 bool FieldTraits<float>::read(float& v, const Json& j, FieldContext& ctx) {
     return want_float(j, ctx, v);
 }
-void FieldTraits<float>::write(const float& v, Json& out) { out = v; }
+void FieldTraits<float>::write(const float& v, Json& out) {
+    out = v;
+}
 
 bool FieldTraits<double>::read(double& v, const Json& j, FieldContext& ctx) {
     return want_number(j, ctx, v);
 }
-void FieldTraits<double>::write(const double& v, Json& out) { out = v; }
+void FieldTraits<double>::write(const double& v, Json& out) {
+    out = v;
+}
 
 bool FieldTraits<bool>::read(bool& v, const Json& j, FieldContext& ctx) {
     if (j.is_boolean()) {
@@ -123,7 +153,9 @@ bool FieldTraits<bool>::read(bool& v, const Json& j, FieldContext& ctx) {
     ctx.error("expected true or false, got " + kind_of(j));
     return false;
 }
-void FieldTraits<bool>::write(const bool& v, Json& out) { out = v; }
+void FieldTraits<bool>::write(const bool& v, Json& out) {
+    out = v;
+}
 
 bool FieldTraits<std::string>::read(std::string& v, const Json& j, FieldContext& ctx) {
     if (!j.is_string()) {
@@ -133,7 +165,9 @@ bool FieldTraits<std::string>::read(std::string& v, const Json& j, FieldContext&
     v = j.get<std::string>();
     return true;
 }
-void FieldTraits<std::string>::write(const std::string& v, Json& out) { out = v; }
+void FieldTraits<std::string>::write(const std::string& v, Json& out) {
+    out = v;
+}
 
 bool FieldTraits<Vec2>::read(Vec2& v, const Json& j, FieldContext& ctx) {
     float f[2];
@@ -141,7 +175,9 @@ bool FieldTraits<Vec2>::read(Vec2& v, const Json& j, FieldContext& ctx) {
     v = {f[0], f[1]};
     return true;
 }
-void FieldTraits<Vec2>::write(const Vec2& v, Json& out) { out = Json::array({v.x, v.y}); }
+void FieldTraits<Vec2>::write(const Vec2& v, Json& out) {
+    out = Json::array({v.x, v.y});
+}
 
 bool FieldTraits<Vec3>::read(Vec3& v, const Json& j, FieldContext& ctx) {
     float f[3] = {0, 0, 0};
@@ -149,7 +185,9 @@ bool FieldTraits<Vec3>::read(Vec3& v, const Json& j, FieldContext& ctx) {
     v = {f[0], f[1], f[2]};
     return true;
 }
-void FieldTraits<Vec3>::write(const Vec3& v, Json& out) { out = Json::array({v.x, v.y, v.z}); }
+void FieldTraits<Vec3>::write(const Vec3& v, Json& out) {
+    out = Json::array({v.x, v.y, v.z});
+}
 
 bool FieldTraits<Color>::read(Color& v, const Json& j, FieldContext& ctx) {
     if (j.is_string()) {
@@ -174,7 +212,9 @@ bool FieldTraits<Color>::read(Color& v, const Json& j, FieldContext& ctx) {
     v = {f[0], f[1], f[2], f[3]};
     return true;
 }
-void FieldTraits<Color>::write(const Color& v, Json& out) { out = Json::array({v.r, v.g, v.b, v.a}); }
+void FieldTraits<Color>::write(const Color& v, Json& out) {
+    out = Json::array({v.r, v.g, v.b, v.a});
+}
 
 bool FieldTraits<Picture>::read(Picture& v, const Json& j, FieldContext& ctx) {
     if (j.is_null()) {
@@ -246,12 +286,18 @@ void FieldTraits<Ref<GameObject>>::remap(Ref<GameObject>& v, const CopyMap& map)
 
 const char* Arg::kind_name(Kind k) {
     switch (k) {
-        case Kind::None: return "no argument";
-        case Kind::Int: return "an integer";
-        case Kind::Float: return "a number";
-        case Kind::Bool: return "true or false";
-        case Kind::String: return "a string";
-        case Kind::Object: return "an object";
+        case Kind::None:
+            return "no argument";
+        case Kind::Int:
+            return "an integer";
+        case Kind::Float:
+            return "a number";
+        case Kind::Bool:
+            return "true or false";
+        case Kind::String:
+            return "a string";
+        case Kind::Object:
+            return "an object";
     }
     return "?";
 }
@@ -260,7 +306,8 @@ bool Arg::from_json(Arg& out, const Json& j, FieldContext& ctx, Kind wanted) {
     out = {};
     if (j.is_null()) return wanted == Kind::None;
     switch (wanted) {
-        case Kind::None: return true;  // an argument nobody takes is dropped
+        case Kind::None:
+            return true;  // an argument nobody takes is dropped
         case Kind::Int: {
             int v = 0;
             if (!FieldTraits<int>::read(v, j, ctx)) return false;
@@ -281,8 +328,10 @@ bool Arg::from_json(Arg& out, const Json& j, FieldContext& ctx, Kind wanted) {
         }
         case Kind::String: {
             std::string v;
-            if (j.is_number_integer()) v = std::to_string(j.get<long long>());
-            else if (!FieldTraits<std::string>::read(v, j, ctx)) return false;
+            if (j.is_number_integer())
+                v = std::to_string(j.get<long long>());
+            else if (!FieldTraits<std::string>::read(v, j, ctx))
+                return false;
             out = of(std::move(v));
             return true;
         }

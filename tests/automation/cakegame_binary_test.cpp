@@ -200,8 +200,7 @@ TEST(CakegameBinary, HelpAndBadCommandLines) {
     EXPECT_EQ(help.exit, 0);
     for (const char* flag : {"--headless", "--script", "--fps", "--seed", "--record", "--replay",
                              "--after", "--assets", "--scenes", "--scene", "--fullscreen",
-                             "--windowed", "--mute", "--screenshot", "--size",
-                             "--version"})
+                             "--windowed", "--mute", "--screenshot", "--size", "--version"})
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
     // Where this user's settings are: the run's own data folder here.
     EXPECT_NE(

@@ -73,8 +73,8 @@ TEST_F(Core, HooksRunInTheirOrderAndStartComesBeforeTheFirstUpdate) {
     a.add_component<Probe>();
     EXPECT_EQ(g_events, (std::vector<std::string>{"a.awake", "a.enable"}));
     frames(2);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"a.awake", "a.enable", "a.start", "a.update",
-                                                  "a.update"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"a.awake", "a.enable", "a.start", "a.update", "a.update"}));
 }
 
 TEST_F(Core, ActiveFlagsFollowTheParentsAndDisabledComponentsGetNoFrames) {
@@ -345,9 +345,9 @@ TEST_F(Core, CopyRemapsReferencesInsideTheCopyAndKeepsOutsideOnes) {
     GameObject& part = e.create_object("part", &tmpl.transform());
     auto& root_probe = tmpl.add_component<Probe>();
     auto& part_probe = part.add_component<Probe>();
-    root_probe.other = part;          // inside: follows the copy
-    root_probe.peer = part_probe;     // inside component: follows the copy
-    part_probe.other = outside;       // outside: stays
+    root_probe.other = part;       // inside: follows the copy
+    root_probe.peer = part_probe;  // inside component: follows the copy
+    part_probe.other = outside;    // outside: stays
     root_probe.hits = 7;
     tmpl.transform().set_local_position({3, 4, 0});
     g_events.clear();

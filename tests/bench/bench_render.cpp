@@ -14,6 +14,8 @@
 #include "platform/render/sprite_mask.hpp"
 #include "platform/render/sprite_renderer.hpp"
 
+#include "tests/bench/opaque_sprites.hpp"
+
 using namespace engine;
 
 namespace {
@@ -157,26 +159,8 @@ void BM_DrawFrame2000OpaqueSpritesOffscreenGl(benchmark::State& state) {
         return;
     }
     Engine e(5);
-    GameObject& cam = e.create_object("Main Camera");
-    cam.tag = "MainCamera";
-    cam.transform().set_local_position({0, 0, -10});
-    cam.add_component<Camera>();
-    e.screen() = {kWidth, kHeight};
+    bench::opaque_sprite_scene(e, kWidth, kHeight, kSprites, 36.0f);
     Renderer& r = e.subsystem<Renderer>();
-    RgbaImage orange{64, 64, {}};
-    for (int i = 0; i < 64 * 64; ++i) orange.rgba.insert(orange.rgba.end(), {255, 128, 51, 255});
-    const Picture picture = r.atlas().add_runtime("bench/opaque", std::move(orange));
-    const float px = 2 * 5.0f / float(kHeight);  // world units a pixel (camera size 5)
-    Random& rnd = e.random();
-    for (int i = 0; i < kSprites; ++i) {
-        GameObject& o = e.create_object("s");
-        o.transform().set_local_position({(rnd.range(0.0f, 1024.0f) - kWidth / 2.0f) * px,
-                                          (rnd.range(0.0f, 600.0f) - kHeight / 2.0f) * px, 0.0f});
-        o.transform().set_local_euler({0, 0, 36.0f});
-        SpriteRenderer& s = o.add_component<SpriteRenderer>();
-        s.picture = picture;
-        s.size = {64 * px, 64 * px};
-    }
     r.set_fill_saving(state.range(0) != 0);
     r.set_depth_pass(state.range(1) != 0);
     r.draw_frame(kWidth, kHeight);  // uploads the page
@@ -184,12 +168,7 @@ void BM_DrawFrame2000OpaqueSpritesOffscreenGl(benchmark::State& state) {
         r.draw_frame(kWidth, kHeight);
         glFinish();
     }
-    state.counters["draw_calls"] = r.last_frame_stats().draw_calls;
-    state.counters["sprites"] = r.last_frame_stats().sprites_drawn;
-    state.counters["depth_pass"] = r.last_frame_stats().depth_pass;
-    r.set_count_pixels(true);
-    r.draw_frame(kWidth, kHeight);
-    state.counters["overdraw"] = r.last_frame_stats().overdraw;
+    bench::report_opaque_sprites(state, r, kWidth, kHeight);
     r.release_gl();
 }
 BENCHMARK(BM_DrawFrame2000OpaqueSpritesOffscreenGl)

@@ -16,6 +16,7 @@
 #include "platform/render/renderer.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/tween/tween_system.hpp"
+#include "tests/bench/opaque_sprites.hpp"
 
 using namespace engine;
 
@@ -37,30 +38,14 @@ void BM_WindowFrame2000OpaqueSpritesTweened(benchmark::State& state) {
     SDL_GL_SetSwapInterval(0);
     {
         Engine e(5);
-        GameObject& cam = e.create_object("Main Camera");
-        cam.tag = "MainCamera";
-        cam.transform().set_local_position({0, 0, -10});
-        cam.add_component<Camera>();
-        e.screen() = {kWidth, kHeight};
+        const std::vector<GameObject*> sprites =
+            bench::opaque_sprite_scene(e, kWidth, kHeight, int(state.range(2)), 0);
         Renderer& r = e.subsystem<Renderer>();
         r.set_fill_saving(state.range(0) != 0);
         r.set_depth_pass(state.range(1) != 0);
-        RgbaImage orange{64, 64, {}};
-        for (int i = 0; i < 64 * 64; ++i)
-            orange.rgba.insert(orange.rgba.end(), {255, 128, 51, 255});
-        const Picture picture = r.atlas().add_runtime("bench/opaque", std::move(orange));
-        const float px = 2 * 5.0f / float(kHeight);  // world units a pixel (camera size 5)
         TweenSystem& tweens = e.subsystem<TweenSystem>();
-        Random& rnd = e.random();
-        const int sprites = int(state.range(2));
-        for (int i = 0; i < sprites; ++i) {
-            GameObject& o = e.create_object("s");
-            o.transform().set_local_position({(rnd.range(0.0f, 1024.0f) - kWidth / 2.0f) * px,
-                                              (rnd.range(0.0f, 600.0f) - kHeight / 2.0f) * px,
-                                              0.0f});
-            SpriteRenderer& s = o.add_component<SpriteRenderer>();
-            s.picture = picture;
-            s.size = {64 * px, 64 * px};
+        for (GameObject* sprite : sprites) {
+            GameObject& o = *sprite;
             TweenDesc move;
             move.prop = TweenProp::Position;
             move.value = {0, 0, 0};
@@ -83,12 +68,7 @@ void BM_WindowFrame2000OpaqueSpritesTweened(benchmark::State& state) {
             r.draw_frame(w, h);
             window->swap();
         }
-        state.counters["draw_calls"] = r.last_frame_stats().draw_calls;
-        state.counters["sprites"] = r.last_frame_stats().sprites_drawn;
-        state.counters["depth_pass"] = r.last_frame_stats().depth_pass;
-        r.set_count_pixels(true);
-        r.draw_frame(kWidth, kHeight);
-        state.counters["overdraw"] = r.last_frame_stats().overdraw;
+        bench::report_opaque_sprites(state, r, kWidth, kHeight);
         r.release_gl();
     }
 }

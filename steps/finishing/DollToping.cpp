@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -16,6 +17,7 @@
 #include "platform/tween/keyed.hpp"
 #include "platform/ui/button.hpp"
 #include "shell/GameManager.hpp"
+#include "steps/finishing/dolltopingcollision.hpp"
 #include "steps/finishing/eating_step.hpp"
 #include "toolkit/away.hpp"
 #include "toolkit/drag/dollbowldrag.hpp"
@@ -473,6 +475,12 @@ void DollToping::Deldress() {
 void DollToping::Delhair() {
     apply(dolltoping::kHair);
 }
+void DollToping::pour_finished() {
+    if (!std::exchange(bottle_after_pour_, false)) return;
+    if (GameObject* bottle = named("bottledrop")) bottle->transform().set_position(kBottleWaits);
+    Delbottel();
+}
+
 void DollToping::Deldeco() {
     apply(dolltoping::kDeco);
 }
@@ -481,6 +489,13 @@ void DollToping::Deldolltop() {
 }
 
 void DollToping::Delbottel() {
+    // NOTE: the pour takes the bottle's drag member and collider away and hides the bottle when
+    // it ends; made ready now, this bottle would be lost then.
+    if (GameObject* dye = dropingdye.get())
+        if (auto* area = dye->get_component<dolltopingcollision>(); area && area->pouring()) {
+            bottle_after_pour_ = true;
+            return;
+        }
     if (GameObject* bottle = named("bottledrop")) {
         if (auto* s = sprite_of(*bottle)) {
             if (auto pic = picture_at(bottelsp, topint3, "bottelsp")) s->picture = *pic;

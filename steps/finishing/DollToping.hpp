@@ -105,11 +105,15 @@ public:
     void bowlimagechange(int select3);
     // The filling takes the chosen bottle's picture (called by dolltopingcollision).
     void ChangeDressTopping();
+    // The pour has ended and the bottle has gone aside (called by dolltopingcollision): a bottle
+    // that landed during it is made ready now.
+    void pour_finished();
 
     // ---- the apply steps, when a copy lands ----
     void Delbottom();
     void Deldress();
     void Delhair();
+    // A bottle that lands while the last one still pours waits for the end of that pour.
     void Delbottel();
     void Deldeco();
     void Deldolltop();
@@ -141,4 +145,6 @@ private:
     // The pouring area's place before anything moved it (its y is where the bottle is poured).
     engine::Vec3 dye_home_{};
     bool dye_home_known_ = false;
+    // A bottle landed while the last one poured; it is made ready when that pour ends.
+    bool bottle_after_pour_ = false;
 };

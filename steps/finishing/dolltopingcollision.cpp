@@ -1,6 +1,7 @@
 #include "steps/finishing/dolltopingcollision.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/engine.hpp"
 #include "platform/physics/box_collider.hpp"
@@ -71,6 +72,7 @@ void dolltopingcollision::on_trigger_enter(engine::Collider& other) {
     GameObject& bottle = other.game_object();
     if (bottle.tag != kBottleTag) return;
     switch_buttons(false);
+    pouring_ = true;
     if (auto* drag = bottle.get_component<dollbowldrag>()) bottle.remove_component(*drag);
     if (auto* box = bottle.get_component<engine::BoxCollider>()) bottle.remove_component(*box);
     if (!bottel) bottel = bottle;
@@ -128,6 +130,8 @@ engine::Routine dolltopingcollision::stopdroping() {
                                     .delay = kAsideDelay_s,
                                     .on_complete = "botteloff",
                                     .on_complete_target = Ref<GameObject>(game_object())});
+    } else {
+        botteloff();
     }
     DollToping::unlock(selection5button);
     cream(false);
@@ -155,6 +159,9 @@ engine::Routine dolltopingcollision::stopdroping() {
 
 void dolltopingcollision::botteloff() {
     if (GameObject* b = bottel.get()) b->transform().set_local_scale({0, 0, 0});
+    if (!std::exchange(pouring_, false)) return;
+    if (auto* controller = engine::Engine::current().find_object_of_type<DollToping>())
+        controller->pour_finished();
 }
 
 void dolltopingcollision::update() {

@@ -47,11 +47,15 @@ public:
     void drop();
     // The end of the pour, once the bowl is full.
     engine::Routine stopdroping();
-    // Hides the bottle (local scale 0) when it has moved aside.
+    // Hides the bottle (local scale 0) when it has moved aside: the pour is over, and a bottle
+    // that landed meanwhile is made ready (DollToping::pour_finished).
     void botteloff();
+    // From the bottle's arrival until it has gone aside.
+    bool pouring() const { return pouring_; }
 
     static void describe(engine::Schema<dolltopingcollision>& s);
 
 private:
     void switch_buttons(bool on);
+    bool pouring_ = false;
 };

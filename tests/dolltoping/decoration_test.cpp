@@ -281,6 +281,29 @@ TEST_F(Decoration, ABottleAfterADollTopCanStillBePoured) {
     EXPECT_TRUE(wait_until([&] { return pressable("selection5button"); }, 5));
 }
 
+// A second colour chosen just before the first bottle is dragged in lands while the first one
+// pours: it is not lost, but waits for the pour to end, then stands ready to be poured itself.
+TEST_F(Decoration, ABottleThatLandsDuringAPourWaitsForItsEnd) {
+    choose_bottom_dress_hair();
+    ASSERT_FALSE(HasFatalFailure());
+    choose("selection4button", "bottlebutton1");
+    a.wait(1.1);
+    choose("selection4button", "bottlebutton3");
+    ASSERT_GT(drag_bottle_in(), 0) << "the first bottle is taken while the second one flies";
+    ASSERT_TRUE(wait_until([&] { return pressable("selection5button"); }, 8)) << "the pour ends";
+    a.wait(0.5);
+    EXPECT_EQ(sprite("bottledrop").picture.name(), "dolltoping/bottle-3");
+    expect_at(local_scale("bottledrop"), {1, 1, 1}, "the second bottle shows");
+    expect_at(pos("bottledrop"), {1.02f, -3.66f, 0}, "where a bottle waits");
+    ASSERT_NE(obj("bottledrop").get_component<dollbowldrag>(), nullptr);
+    EXPECT_TRUE(obj("bottledrop").get_component<dollbowldrag>()->is_active_and_enabled());
+    EXPECT_TRUE(collider_on("bottledrop"));
+    pour();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(sprite("fillingimage").picture.name(), "dolltoping/fill-3");
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
 // Whatever the order of choices, a bottle that waits to be poured can be poured: the pouring area
 // is over the doll, on the screen where the hand points, and a drag along the hand's way pours
 // the last chosen colour into the dress.

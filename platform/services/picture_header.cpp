@@ -44,6 +44,10 @@ bool picture_claimed_size(std::string_view b, PictureKind kind, long long& w, lo
             ++at;
             continue;
         }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // TEM, RSTn: no length
+            at += 2;
+            continue;
+        }
         const std::size_t length = be16(b, at + 2);
         if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
             marker != 0xCC) {

@@ -16,6 +16,9 @@
 // Addresses are numeric only, so nothing is looked up: "203.0.113.7", "2001:db8::7", and with a
 // port (which always makes it a TCP probe) "127.0.0.1:8080" or "[::1]:8080". Anything else fails
 // at once. No exception leaves this class; sockets are closed when the Ping goes.
+//
+// In the browser (web/ping.cpp) a ping is a timed HEAD request (Method::HttpRequest): a numeric
+// host asks the build's ping address (CAKE_WEB_PING_ADDRESS), a URL or a site path is asked.
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -25,7 +28,8 @@ namespace engine {
 class Ping {
 public:
     // How the round trip is measured.
-    enum class Method { None, IcmpEcho, TcpConnect };
+    // (HttpRequest: the browser build's ping, a timed request of the page; see web/ping.cpp.)
+    enum class Method { None, IcmpEcho, TcpConnect, HttpRequest };
 
     // The port the TCP probe knocks on when the address names none.
     static constexpr int kTcpProbePort = 443;
@@ -71,7 +75,7 @@ private:
     std::string address_;
     Method method_ = Method::None;
     State state_ = State::Running;
-    int fd_ = -1;
+    int fd_ = -1;  // the socket (the browser build: its request's number)
     int family_ = 0;
     unsigned short sequence_ = 0;
     int time_ms_ = -1;

@@ -5,6 +5,7 @@
 //   index.html?autoplay=doll          the game makes and eats the doll cake by itself
 //   index.html?speed=8&autoplay=tree  eight engine frames per shown frame
 //   index.html?seed=4&scene=Shop&mute=1&catalogue=http://127.0.0.1:8000/main.plist
+//   index.html?open=record            store and privacy pages are only recorded (tests)
 #include <emscripten.h>
 
 #include <charconv>
@@ -23,6 +24,7 @@
 #include "platform/backend/web/web_backend.hpp"
 #include "platform/core/handle.hpp"
 #include "platform/core/log.hpp"
+#include "platform/services/os.hpp"
 
 namespace {
 
@@ -76,6 +78,8 @@ struct Query {
     std::optional<std::uint64_t> seed;
     int speed = 1;
     bool mute = false;
+    // Store and privacy pages open in a new tab (after the parental gate), unless only recorded.
+    bool open_pages = true;
 };
 
 template <class T>
@@ -116,10 +120,15 @@ Query read_query(std::string_view search) {
                                   " is not a whole number from 1 to 64; ignored");
         } else if (key == "mute") {
             q.mute = value.empty() || value == "1" || value == "true";
+        } else if (key == "open") {
+            if (value == "record")
+                q.open_pages = false;
+            else
+                engine::log::warn("page: open=", value, " is not 'record'; ignored");
         } else {
             engine::log::warn("page: unknown option '", key,
                               "' in the address (options: autoplay, speed, seed, scene, mute, "
-                              "catalogue)");
+                              "catalogue, open)");
         }
     }
     return q;
@@ -142,6 +151,7 @@ int main() {
     char* search = cake_page_query();
     const Query q = read_query(search ? search : "");
     std::free(search);
+    os::set_open_mode(q.open_pages ? os::OpenMode::System : os::OpenMode::RecordOnly);
 
     cake::GameSetup setup;
     setup.assets = kDataFolder;

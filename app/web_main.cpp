@@ -20,6 +20,7 @@
 
 #include "app/game_setup.hpp"
 #include "autoplay/Autoplayer.hpp"
+#include "platform/assets/web/page_fetches.hpp"
 #include "platform/backend/web/web_backend.hpp"
 #include "platform/core/handle.hpp"
 #include "platform/core/log.hpp"
@@ -146,6 +147,7 @@ int main() {
     cake::GameSetup setup;
     setup.assets = kDataFolder;
     setup.scenes = kDataFolder;
+    setup.files_come_later = true;  // data.js fetches them by scene
     setup.mute = q.mute;
     setup.seed = q.seed.value_or(clock_seed());
     setup.first_scene = q.scene;
@@ -158,6 +160,8 @@ int main() {
         return 2;
     }
     Engine& engine = g_game->engine();
+    // The rest of the data comes while the game runs.
+    web::attach_page_fetches(engine, g_game->pack(), kDataFolder);
 
     web::PageOptions page;
     page.mute = q.mute;

@@ -50,8 +50,13 @@ var cakeData = (function() {
         return new Promise(function(resolve) { setTimeout(resolve, 1000); })
             .then(function() { return fetchOne(file, tries - 1); });
       }
-      console.error('[error] data: ' + file + ' could not be fetched (' + e.message + ')');
+      // The game goes on without it: an empty file is what it finds, tells about (the page's
+      // pictures show the checker, the sound stays silent) and does not wait for.
+      console.error('[error] data: ' + file + ' could not be fetched (' + e.message +
+                    '); the game goes on without it');
       stats.failed.push(file);
+      put(file, new ArrayBuffer(0));
+      have.add(file);
       throw e;
     });
   }

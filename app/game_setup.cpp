@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/assets/scene_files.hpp"
 #include "platform/assets/scene_index.hpp"
 #include "platform/assets/scene_loader.hpp"
 #include "platform/audio/audio_mixer.hpp"
@@ -100,8 +101,10 @@ std::unique_ptr<Game> set_up_game(const GameSetup& setup, std::string* error) {
     if (setup.pack_optional && !setup.assets && !fs::exists(pack_dir, ec))
         log::info("no runtime pack at ", pack_dir.string(),
                   "; pictures and sounds are not checked");
-    else
+    else {
+        pack.set_files_come_later(setup.files_come_later);
         have_pack = pack.open(pack_dir);
+    }
     if (setup.assets && !have_pack) {
         why_not << "--assets: '" << setup.assets->string()
                 << "' is not a runtime pack (the lines above say what is wrong with it)";
@@ -136,6 +139,15 @@ std::unique_ptr<Game> set_up_game(const GameSetup& setup, std::string* error) {
     if (have_pack) {
         engine.subsystem<Renderer>().atlas().load_pack(pack);
         engine.subsystem<AudioMixer>().bank().set_pack(&pack);
+        // Which pages and sounds each scene uses: the loading scene uploads its destination's
+        // pages ahead, and where the data comes while the game runs, no scene opens before
+        // its files are here.
+        if (fs::exists(pack_dir / "scene-files.json", ec)) {
+            SceneFiles& files = engine.subsystem<SceneFiles>();
+            files.open(pack_dir / "scene-files.json");
+            engine.set_scene_gate(
+                [&files](const std::string& scene) { return files.all_here(scene); });
+        }
     }
     if (setup.mute) engine.subsystem<AudioMixer>().set_muted(true);
 

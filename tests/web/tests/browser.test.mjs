@@ -479,7 +479,8 @@ describe('offline', () => {
 
       // A new build published while the game runs: it waits, the running game goes on.
       server = await serve(dir, { port });
-      await fs.appendFile(path.join(dir, 'index.html'), '\n<!-- the next build -->\n');
+      const index = path.join(dir, 'index.html');
+      await fs.writeFile(index, (await fs.readFile(index, 'utf8')).replace('</body>', '<!-- the next build --></body>'));
       rewriteWorker(dir);
       const waiting = await offline.page.evaluate(async () => {
         const reg = await navigator.serviceWorker.getRegistration();
@@ -494,20 +495,31 @@ describe('offline', () => {
       assert.equal(waiting.names.length, 2, `caches: ${waiting.names}`);
       await offline.tap('playbutton');
       await offline.untilScene('selection');
+
+      // A second page opened meanwhile keeps to the old build: the first one still plays it.
+      const marked = async (game) => {
+        const end = Date.now() + 30_000;
+        for (;;) {
+          const html = await game.page.content().catch(() => '');
+          if (html.includes('</body>')) return html.includes('the next build');
+          if (Date.now() > end) throw new Error(`${game.label}: no page`);
+          await new Promise((r) => setTimeout(r, 100));
+        }
+      };
+      const next = await Game.open(context, pageUrl(server, { scene: 'Main MenuE' }), 'phone next build');
+      await next.frames(30);
+      assert.equal(await marked(next), false, 'the new build took over while a page played the old one');
+      const still = await offline.state();
+      await offline.until('the first page playing on', (s) => s.frame > still.frame + 30);
       offline.assertNoFaults();
       await offline.close();
 
-      // The next start gets the new build, and the old cache is gone.
-      const next = new Game(await context.newPage(), 'phone next build');
-      await next.page.goto(pageUrl(server, { scene: 'Main MenuE' }));
-      // The page may find the new build waiting, have it take over and load itself again.
+      // Alone, the page that opens next has the new build take over and comes back with it.
+      await next.page.reload();
       const end = Date.now() + 30_000;
-      while (!(await next.page.content().catch(() => '')).includes('the next build') && Date.now() < end) {
-        await new Promise((r) => setTimeout(r, 100));
-      }
+      while (!(await marked(next)) && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
+      assert.equal(await marked(next), true, 'the next start still shows the old build');
       await next.ready();
-      const html = await next.page.content();
-      assert.ok(html.includes('the next build'), 'the next start still shows the old build');
       const after = await workerReady(next.page);
       assert.equal(Object.keys(after.caches).length, 1, `old caches kept: ${JSON.stringify(after.caches)}`);
       next.assertNoFaults();

@@ -6,6 +6,7 @@
 #include "platform/core/globals.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
+#include "platform/services/app_control.hpp"
 #include "platform/services/os.hpp"
 #include "shell/ParentalGate.hpp"
 
@@ -44,6 +45,7 @@ void QuitAPP::update() {
     engine::Engine& e = engine::Engine::current();
     if (!e.subsystem<engine::Input>().back_pressed_this_frame()) return;
     if (ParentalGate::holds_back_key()) return;
+    if (!e.subsystem<engine::AppControl>().quit_available()) return;  // a page is not quit
     engine::Component* manager = house_ad_manager(e);
     if (!manager || interstitial_showing(*manager)) return;
     engine::log::info("QuitAPP: back key; the game ends");

@@ -37,6 +37,11 @@ public:
     void request_quit() { quit_requested_ = true; }
     bool quit_requested() const { return quit_requested_; }
 
+    // Whether the game can end itself at all. A page in a browser cannot: the player closes the
+    // tab, so the back key on the menu (QuitAPP) does nothing there.
+    void set_quit_available(bool on) { quit_available_ = on; }
+    bool quit_available() const { return quit_available_; }
+
     // Set by the backend while the game is minimised or behind another app (sound is paused).
     void set_in_background(bool on) { in_background_ = on; }
     bool in_background() const { return in_background_; }
@@ -45,6 +50,11 @@ private:
     int target_frame_rate_ = kDefaultFrameRate;
     bool keep_awake_ = false;
     bool quit_requested_ = false;
+#if defined(__EMSCRIPTEN__)
+    bool quit_available_ = false;
+#else
+    bool quit_available_ = true;
+#endif
     bool in_background_ = false;
 };
 

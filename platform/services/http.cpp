@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/core/log.hpp"
-#include "platform/render/renderer.hpp"
 
 namespace engine {
 namespace {
@@ -81,15 +80,6 @@ long timeout_ms(double timeout_s) {
 }
 
 }  // namespace
-
-// NOTE: clang 14 cannot emit a coroutine built with both sanitizer coverage and UBSan (the fuzz
-// build): "Cannot represent a difference across sections". The two routines go without coverage
-// there; nothing fuzzes them.
-#if defined(__clang__)
-#define CAKE_ROUTINE_NO_COVERAGE __attribute__((no_sanitize("coverage")))
-#else
-#define CAKE_ROUTINE_NO_COVERAGE
-#endif
 
 // ---- the transfers ----------------------------------------------------------------------------
 
@@ -400,55 +390,6 @@ std::shared_ptr<Http::Decoding> Http::decode(std::string bytes, PictureSize limi
     }
     impl_->decode_wake.notify_one();
     return d;
-}
-
-// ---- the routines -----------------------------------------------------------------------------
-
-CAKE_ROUTINE_NO_COVERAGE
-Routine fetch_text(std::string address, HttpResult& out, HttpLimits limits) {
-    out = HttpResult{};
-    std::shared_ptr<Http::Transfer> transfer =
-        Engine::current().subsystem<Http>().start(std::move(address), limits);
-    while (!transfer->done) co_await next_frame();
-    out = std::move(transfer->result);
-}
-
-CAKE_ROUTINE_NO_COVERAGE
-Routine fetch_picture(std::string address, PictureResult& out, PictureLimits limits) {
-    out = PictureResult{};
-    Engine& engine = Engine::current();
-    Http& http = engine.subsystem<Http>();
-    HttpResult bytes;
-    {
-        std::shared_ptr<Http::Transfer> transfer = http.start(address, limits.http);
-        while (!transfer->done) co_await next_frame();
-        bytes = std::move(transfer->result);
-    }
-    if (!bytes.ok) {
-        out.error = std::move(bytes.error);
-        co_return;
-    }
-    std::shared_ptr<Http::Decoding> decoding =
-        http.decode(std::move(bytes.body), {limits.max_width_px, limits.max_height_px});
-    while (!decoding->done.load(std::memory_order_acquire)) co_await next_frame();
-    if (!decoding->image) {
-        out.error = std::move(decoding->error);
-        log::debug("http: ", address, ": ", out.error);
-        co_return;
-    }
-    static std::atomic<unsigned long long> serial{0};
-    RgbaImage& image = *decoding->image;
-    const int w = image.width, h = image.height;
-    Picture picture = engine.subsystem<Renderer>().atlas().add_runtime(
-        "download/" + std::to_string(++serial), std::move(image));
-    if (!picture) {
-        out.error = "the picture could not be added to the atlas";
-        co_return;
-    }
-    out.ok = true;
-    out.picture = picture;
-    out.width_px = w;
-    out.height_px = h;
 }
 
 }  // namespace engine

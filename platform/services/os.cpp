@@ -1,18 +1,9 @@
 #include "platform/services/os.hpp"
 
-#include <spawn.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-
-#include <cerrno>
-#include <cstring>
-#include <thread>
-
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/services/app_control.hpp"
-
-extern char** environ;
+#include "platform/services/os_opener.hpp"
 
 namespace engine::os {
 namespace {
@@ -50,29 +41,6 @@ std::string printable(std::string_view s) {
     for (char c : s.substr(0, 120)) out += (c >= 0x20 && c < 0x7f) ? c : '?';
     if (s.size() > 120) out += "...";
     return out;
-}
-
-// Starts the opener with the address as its one argument and reaps it in the background.
-bool spawn_opener(const std::string& address) {
-    const std::string& program = state().opener;
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(address.c_str()),
-                            nullptr};
-    pid_t pid = 0;
-    const int rc =
-        program.find('/') == std::string::npos
-            ? ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ)
-            : ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (rc != 0) {
-        log::warn("os: could not start '", program, "' to open an address: ", std::strerror(rc));
-        return false;
-    }
-    // The opener usually hands over and exits at once; nobody waits for it on the main thread.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
 }
 
 }  // namespace
@@ -133,7 +101,7 @@ bool open_address(std::string_view address) {
         return true;
     }
     log::info("os: open ", a);
-    return spawn_opener(a);
+    return detail::hand_to_opener(a, state().opener);
 }
 
 const std::vector<std::string>& opened_addresses() {

@@ -13,17 +13,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kMaxIdBytes = 255;
 constexpr std::string_view kInstalledSetting = "InstalledPackages";
 
 std::vector<fs::path>& folder_override() {
     static std::vector<fs::path> folders;
     return folders;
-}
-
-bool id_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-';
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -49,25 +43,6 @@ bool listed_in_settings(std::string_view id) {
 }
 
 }  // namespace
-
-bool is_reverse_dns_id(std::string_view id) {
-    if (id.empty() || id.size() > kMaxIdBytes) return false;
-    int parts = 0;
-    std::size_t part_len = 0;
-    for (char c : id) {
-        if (c == '.') {
-            if (part_len == 0) return false;
-            ++parts;
-            part_len = 0;
-        } else if (id_char(c)) {
-            ++part_len;
-        } else {
-            return false;
-        }
-    }
-    if (part_len == 0) return false;
-    return parts + 1 >= 2;
-}
 
 std::vector<fs::path> package_folders() {
     if (!folder_override().empty()) return folder_override();

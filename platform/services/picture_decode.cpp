@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/services/picture_header.hpp"
+
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jerror.h>
 #include <jpeglib.h>
@@ -23,51 +25,6 @@
 
 namespace engine {
 namespace {
-
-std::uint32_t be16(std::string_view b, std::size_t at) {
-    return (std::uint32_t(std::uint8_t(b[at])) << 8) | std::uint8_t(b[at + 1]);
-}
-std::uint32_t be32(std::string_view b, std::size_t at) {
-    return be16(b, at) << 16 | be16(b, at + 2);
-}
-
-// The width and height the file's header claims, read here as well because the libraries
-// refuse a size they could never decode (libpng over our limits, libjpeg over 65,500) without
-// saying what it was: the log should still say what the file claimed.
-bool claimed_size(std::string_view b, bool png, long long& w, long long& h) {
-    if (png) {  // the IHDR chunk comes first
-        if (b.size() < 24 || b.substr(12, 4) != "IHDR") return false;
-        w = be32(b, 16);
-        h = be32(b, 20);
-        return true;
-    }
-    // JPEG: markers with lengths up to the first start-of-frame (C0..CF but C4, C8 and CC).
-    std::size_t at = 2;
-    while (at + 4 <= b.size() && std::uint8_t(b[at]) == 0xFF) {
-        const std::uint8_t marker = std::uint8_t(b[at + 1]);
-        if (marker == 0xFF) {  // fill byte
-            ++at;
-            continue;
-        }
-        const std::size_t length = be16(b, at + 2);
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-            marker != 0xCC) {
-            if (at + 9 > b.size()) return false;
-            h = be16(b, at + 5);
-            w = be16(b, at + 7);
-            return true;
-        }
-        if (length < 2) return false;
-        at += 2 + length;
-    }
-    return false;
-}
-
-std::string over_limit(long long w, long long h, PictureSize limits) {
-    return "picture of " + std::to_string(w) + "x" + std::to_string(h) + " px is over the " +
-           std::to_string(limits.max_width_px) + "x" + std::to_string(limits.max_height_px) +
-           " limit";
-}
 
 // ---- PNG (libpng) -----------------------------------------------------------------------------
 
@@ -154,16 +111,16 @@ std::optional<RgbaImage> decode_png(std::string_view bytes, PictureSize limits,
     png_uint_32 w = 0, h = 0;
     if (!png_header(r, limits, w, h)) {
         long long cw = 0, ch = 0;
-        if (claimed_size(bytes, true, cw, ch) &&
+        if (picture_claimed_size(bytes, PictureKind::Png, cw, ch) &&
             (cw > limits.max_width_px || ch > limits.max_height_px)) {
-            error = over_limit(cw, ch, limits);
+            error = picture_over_limit(cw, ch, limits);
             return std::nullopt;
         }
         return failed();
     }
     if (w == 0 || h == 0 || w > png_uint_32(limits.max_width_px) ||
         h > png_uint_32(limits.max_height_px)) {  // never expected: libpng checked them
-        error = over_limit(w, h, limits);
+        error = picture_over_limit(w, h, limits);
         return std::nullopt;
     }
 
@@ -281,9 +238,9 @@ std::optional<RgbaImage> decode_jpeg(std::string_view bytes, PictureSize limits,
 
     if (!jpeg_header(r, data, bytes.size())) {
         long long cw = 0, ch = 0;
-        if (claimed_size(bytes, false, cw, ch) &&
+        if (picture_claimed_size(bytes, PictureKind::Jpeg, cw, ch) &&
             (cw > limits.max_width_px || ch > limits.max_height_px)) {
-            error = over_limit(cw, ch, limits);
+            error = picture_over_limit(cw, ch, limits);
             return std::nullopt;
         }
         return failed();
@@ -291,7 +248,7 @@ std::optional<RgbaImage> decode_jpeg(std::string_view bytes, PictureSize limits,
     const JDIMENSION w = r.cinfo.image_width, h = r.cinfo.image_height;
     if (w == 0 || h == 0 || w > JDIMENSION(limits.max_width_px) ||
         h > JDIMENSION(limits.max_height_px)) {
-        error = over_limit(w, h, limits);
+        error = picture_over_limit(w, h, limits);
         return std::nullopt;
     }
     if (r.cinfo.jpeg_color_space == JCS_CMYK || r.cinfo.jpeg_color_space == JCS_YCCK) {
@@ -310,19 +267,13 @@ std::optional<RgbaImage> decode_jpeg(std::string_view bytes, PictureSize limits,
     return image;
 }
 
-bool starts_with(std::string_view bytes, std::string_view magic) {
-    return bytes.size() >= magic.size() &&
-           std::memcmp(bytes.data(), magic.data(), magic.size()) == 0;
-}
-
 }  // namespace
 
 std::optional<RgbaImage> decode_picture(std::string_view bytes, PictureSize limits,
                                         std::string& error) {
-    constexpr std::string_view kPng("\x89PNG\r\n\x1a\n", 8);
-    constexpr std::string_view kJpeg("\xFF\xD8\xFF", 3);
-    const bool png = starts_with(bytes, kPng);
-    if (!png && !starts_with(bytes, kJpeg)) {
+    const PictureKind kind = picture_kind(bytes);
+    const bool png = kind == PictureKind::Png;
+    if (kind == PictureKind::Unknown) {
         error = "not a PNG or JPEG picture";
         return std::nullopt;
     }

@@ -25,7 +25,8 @@ namespace engine {
 class Ping {
 public:
     // How the round trip is measured.
-    enum class Method { None, IcmpEcho, TcpConnect };
+    // (HttpRequest: the browser build's ping, a timed request of the page; see web/ping.cpp.)
+    enum class Method { None, IcmpEcho, TcpConnect, HttpRequest };
 
     // The port the TCP probe knocks on when the address names none.
     static constexpr int kTcpProbePort = 443;
@@ -71,7 +72,7 @@ private:
     std::string address_;
     Method method_ = Method::None;
     State state_ = State::Running;
-    int fd_ = -1;
+    int fd_ = -1;  // the socket (the browser build: its request's number)
     int family_ = 0;
     unsigned short sequence_ = 0;
     int time_ms_ = -1;

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -87,8 +88,18 @@ public:
     static std::optional<Values> parse(std::string_view bytes, std::string* error = nullptr);
     // The file bytes for `values`; parse() gives `values` back when they are within the limits.
     static std::string serialise(const Values& values);
+    // What can still be read of damaged bytes in this format (a bad checksum, a broken entry, a
+    // cut-off end): every entry line that reads whole, within the limits, the first of a key
+    // twice; each line left out is described in `dropped`. Nothing when the bytes do not start
+    // with this format's header line (another kind of data, or a version this build does not
+    // read). Touches no disk.
+    static std::optional<Values> salvage(std::string_view bytes,
+                                         std::vector<std::string>* dropped = nullptr);
 
 private:
+    // Takes `values` as this run's (they are within the limits: parse or salvage read them).
+    void adopt(Values values);
+    void mark_changed();
     void load();
     bool accept(std::string_view key, std::size_t value_bytes, std::size_t old_bytes);
     void store(std::string_view key, Value value);
@@ -102,6 +113,10 @@ private:
     Values values_;
     std::size_t total_bytes_ = 0;  // bytes of keys and string values held
     bool dirty_ = false;
+    // Counts the changes; a storage that refuses a write (the browser's quota) tries again after
+    // the next change rather than every frame.
+    unsigned long long changes_ = 0;
+    unsigned long long failed_at_change_ = ~0ull;
     std::string last_failure_;  // the flush failure last logged, empty after a success
     std::string last_refusal_;  // the refused write last logged
     std::string refused_;       // why the file is left alone (nothing saved); empty: it is not

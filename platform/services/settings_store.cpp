@@ -27,6 +27,10 @@ Settings& SettingsStore::get() {
     return *settings_;
 }
 
+bool SettingsStore::flush() {
+    return settings_ && settings_->flush();
+}
+
 void SettingsStore::run(Phase phase) {
     // Flush reports its own failures (once while they repeat) and tries again next frame.
     if (phase == Phase::EndOfFrame && settings_ && settings_->dirty()) settings_->flush();

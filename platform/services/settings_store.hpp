@@ -26,6 +26,9 @@ public:
     // The settings in use; opens Settings::default_path("cakegame") when nothing was opened.
     Settings& get();
     bool is_open() const { return settings_ != nullptr; }
+    // Saves what is unsaved now, without waiting for the end of the frame (the page is going
+    // away, say). False when nothing is open or the save failed (it is tried again later).
+    bool flush();
 
     void run(Phase phase) override;
 

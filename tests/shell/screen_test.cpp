@@ -175,14 +175,18 @@ TEST_F(Screens, TheMenuEntranceBouncesTheCakesInOneAfterAnotherThenTitleAndPlayB
 
 TEST_F(Screens, TheBackKeyQuitsOnlyWithTheHouseAdManagerAndNoInterstitialUp) {
     struct Row {
-        bool manager, interstitial, gate, quits;
+        bool manager, interstitial, gate, quits, can_quit;
     };
-    for (auto [manager, interstitial, gate, quits] :
-         {Row{false, false, false, false}, Row{true, true, false, false},
-          Row{true, false, true, false}, Row{true, false, false, true}}) {
-        SCOPED_TRACE(std::to_string(manager) + std::to_string(interstitial) + std::to_string(gate));
+    // The last row is a page in a browser: it cannot end itself, so the key does nothing there.
+    for (auto [manager, interstitial, gate, quits, can_quit] :
+         {Row{false, false, false, false, true}, Row{true, true, false, false, true},
+          Row{true, false, true, false, true}, Row{true, false, false, true, true},
+          Row{true, false, false, false, false}}) {
+        SCOPED_TRACE(std::to_string(manager) + std::to_string(interstitial) + std::to_string(gate) +
+                     std::to_string(can_quit));
         Engine fresh;
         fresh.screen() = Screen{1280, 720};
+        fresh.subsystem<AppControl>().set_quit_available(can_quit);
         GameObject& menu = fresh.create_object("menu");
         menu.add_component<QuitAPP>();
         if (manager) {

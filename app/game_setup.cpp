@@ -15,6 +15,7 @@
 #include "platform/render/renderer.hpp"
 #include "platform/services/settings_store.hpp"
 #include "platform/tween/tween_system.hpp"
+#include "shell/build_settings.hpp"
 #include "shell/scene_flow.hpp"
 
 namespace fs = std::filesystem;
@@ -126,6 +127,12 @@ std::unique_ptr<Game> set_up_game(const GameSetup& setup, std::string* error) {
     }
     // The game's start-up: the fallback scene, the build settings.
     shell::install(engine, binary, pack_dir);
+    if (!setup.house_ads_address.empty()) {
+        shell::BuildSettings build = shell::BuildSettings::current();
+        build.house_ads_address = setup.house_ads_address;
+        shell::BuildSettings::set_current(std::move(build));
+        log::info("house ads: the catalogue comes from ", setup.house_ads_address);
+    }
     if (have_pack) {
         engine.subsystem<Renderer>().atlas().load_pack(pack);
         engine.subsystem<AudioMixer>().bank().set_pack(&pack);

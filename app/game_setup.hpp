@@ -40,6 +40,9 @@ struct GameSetup {
     // A replay starts as its tape did: the tape's first scene and, in a private folder that is
     // removed with the game, the tape's settings.
     const engine::InputTape* replay = nullptr;
+    // The house-ad catalogue's address in place of the build's own (house_ads_address of
+    // config/build-settings.json); empty: the build's.
+    std::string house_ads_address;
     // The cake the game will play by itself ("ads": the house-ad tour); the set-up fails when
     // this build cannot make it to the last bite.
     std::string autoplay;

@@ -177,6 +177,12 @@ Status Automation::touch_point(const GameObject& obj, Vec2& px) const {
     return to_screen(world, px);
 }
 
+Status Automation::where_px(std::string_view object, Vec2& px) const {
+    GameObject* obj = nullptr;
+    if (Status s = checked_object(object, obj, true); !s) return s;
+    return touch_point(*obj, px);
+}
+
 Status Automation::tap(std::string_view object) {
     GameObject* obj = nullptr;
     if (Status s = checked_object(object, obj, true); !s) return s;

@@ -92,6 +92,9 @@ public:
     void back();
     // Where a world point is on the screen, through the main camera.
     Status to_screen(Vec3 world, Vec2& px) const;
+    // Where tap would touch the object, in screen pixels (origin bottom-left); fails when the
+    // object is missing, switched off or has no place on the screen.
+    Status where_px(std::string_view object, Vec2& px) const;
 
     // ---- components ----
     // Presses the object's Button as a finger would (its press handlers run); fails when the

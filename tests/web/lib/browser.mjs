@@ -54,13 +54,14 @@ export async function launchBrowser() {
   });
 }
 
-// Console lines that are faults: the game's own "error: ..." lines, uncaught exceptions, and any
-// other console error, less those a test expects (a blocked download it caused on purpose).
+// Console lines that are faults: the game's own error lines ("[error] ..."), uncaught exceptions,
+// and any other console error, less those a test expects (a blocked download it caused on
+// purpose).
 export function isFault(line, allowed = []) {
   if (line.kind === 'pageerror' || line.kind === 'crash') return true;
   const text = line.text;
   if (allowed.some((re) => re.test(text))) return false;
-  return line.type === 'error' || /^error: /.test(text);
+  return line.type === 'error' || /^\[error\]/.test(text);
 }
 
 // One page of the game, with what it printed.

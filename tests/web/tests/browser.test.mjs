@@ -270,11 +270,10 @@ describe('settings in the browser', () => {
     game.allowed = blockedDownload;
     try {
       // The catalogue writes its settings (Part of the start-up); wait until they are stored.
-      const stored = await game.until('the catalogue\'s settings', async () => {
+      await game.until('the catalogue\'s settings', async () => {
         const s = await game.settings();
         return Object.keys(s).length >= 3 && Object.values(s).some((v) => Number.isInteger(v));
       }, { timeout: 60_000 });
-      void stored;
       const settings = await game.settings();
       const intKey = Object.keys(settings).find((k) => Number.isInteger(settings[k]));
       await game.page.waitForFunction((key) => {
@@ -307,7 +306,11 @@ describe('settings in the browser', () => {
       delete expected[intKey];
       assert.equal(after[intKey], undefined, `the broken "${intKey}" did not go back to its default`);
       assert.deepEqual(after, expected, 'a broken value lost other settings');
-      assert.ok(!game.faults().some((l) => /^error: /.test(l.text) && !/settings/i.test(l.text)));
+      // The damaged text is kept aside, not lost.
+      const kept = await game.page.evaluate(() =>
+        Object.keys(localStorage).filter((k) => k.includes('.corrupt-')).map((k) => localStorage.getItem(k)));
+      assert.ok(kept.some((t) => t.includes(`i "${intKey}" twelve`)), 'the damaged settings were not kept aside');
+      game.assertNoFaults();
     } finally {
       await context.close();
       await ads.close();

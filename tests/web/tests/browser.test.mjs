@@ -235,7 +235,7 @@ describe('touch', () => {
     try {
       const page = await context.newPage();
       // A page before the game in the history, where back would otherwise lead.
-      await page.goto(`${siteServer.url}manifest.webmanifest`);
+      await page.goto('data:text/html,<title>before the game</title>');
       const game = new Game(page, 'phone back');
       await game.goto(pageUrl(siteServer, { scene: 'selection' }));
       await game.untilScene('selection');

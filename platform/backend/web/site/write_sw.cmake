@@ -23,10 +23,10 @@ set(listing "")
 foreach(f ${files})
   file(SHA256 ${SITE}/${f} sum)
   string(APPEND digests "${f} ${sum}\n")
-  # Site file names are ours (letters, digits, - _ . /); anything else is refused rather than
-  # written into the script unescaped.
-  if(NOT f MATCHES "^[A-Za-z0-9_./-]+$")
-    message(FATAL_ERROR "write_sw.cmake: unexpected file name in the site: ${f}")
+  # The names go into the script as quoted strings: a name with a quote or a line break is
+  # refused rather than written unescaped (the data has none).
+  if(f MATCHES "['\"\n\r\t]")
+    message(FATAL_ERROR "write_sw.cmake: a file name the worker cannot list: ${f}")
   endif()
   string(APPEND listing "  '${f}',\n")
 endforeach()

@@ -126,7 +126,8 @@ async function autoplay({ cake, screen, speed }) {
       }
       current.texture_bytes = Math.max(current.texture_bytes, s.texture_bytes);
       current.last = { at: Date.now(), frame: s.frame };
-      if (!current.shot && s.frame - current.frame >= 45) {
+      // A picture once the scene has had a moment to come in.
+      if (!current.shot && s.frame - current.frame >= 12 && Date.now() - current.at >= 800 / speed) {
         current.shot = true;
         const n = String(seen.length).padStart(2, '0');
         await game.shot(path.join(shots, screen, `${cake}-${n}-${s.scene.replace(/[^A-Za-z0-9]+/g, '_')}.png`));
@@ -145,11 +146,12 @@ async function autoplay({ cake, screen, speed }) {
     record('the cakes played by the game itself', label,
            `${seconds.toFixed(0)} s, ${s.frame} frames, ${(s.frame / seconds).toFixed(1)} fps, worst frame ` +
            `${ms(s.worst_frame_ms)}, ${s.frames_over_33ms} frames over 33 ms`);
-    // Every scene of the cake, in order.
+    // Every scene of the cake, in order, as the player went through them.
+    const played = s.autoplay.scenes;
     let i = 0;
-    for (const scene of seen) if (scene === runs[cake][i]) ++i;
+    for (const scene of played) if (scene === runs[cake][i]) ++i;
     assert.equal(i, runs[cake].length,
-                 `${label}: the scenes went ${seen.join(' > ')}, not through ${runs[cake].join(' > ')}`);
+                 `${label}: the scenes went ${played.join(' > ')}, not through ${runs[cake].join(' > ')}`);
     assert.ok(!s.error_lines, `${label}: the game logged ${s.error_lines} error line(s)`);
     game.assertNoFaults();
   } finally {

@@ -258,9 +258,6 @@ describe('touch', () => {
   });
 });
 
-// Integer settings stored as the settings file writes them: i "key" value.
-const intLine = (key) => new RegExp(`^i "${key}" (-?\\d+)$`, 'm');
-
 describe('settings in the browser', () => {
   it('survive a reload; a broken stored value reads as its default, the others are kept', async () => {
     const ads = await adHost({ cors: true });
@@ -268,50 +265,52 @@ describe('settings in the browser', () => {
     const nowhere = await serve(os.tmpdir(), { port: 0 });
     const deadAddress = `${nowhere.url}nothing.plist`;
     await nowhere.close();
-    const { context, game } = await newGame('phone', { scene: 'Main MenuE', catalogue: ads.catalogue }, 'phone settings');
+    // From the splash, whose catalogue reader writes the settings.
+    const { context, game } = await newGame('phone', { catalogue: ads.catalogue }, 'phone settings');
     game.allowed = blockedDownload;
     try {
       // The catalogue writes its settings (Part of the start-up); wait until they are stored.
-      await game.until('the catalogue\'s settings', async () => {
-        const s = await game.settings();
-        return Object.keys(s).length >= 3 && Object.values(s).some((v) => Number.isInteger(v));
-      }, { timeout: 60_000 });
-      const settings = await game.settings();
-      const intKey = Object.keys(settings).find((k) => Number.isInteger(settings[k]));
-      await game.page.waitForFunction((key) => {
-        for (let i = 0; i < localStorage.length; ++i) {
-          if (localStorage.getItem(localStorage.key(i)).includes(`"${key}"`)) return true;
-        }
-        return false;
-      }, intKey, { polling: 100, timeout: 30_000 });
+      // The catalogue's settings, once all four catalogues are read and nothing changes any
+      // more, stored.
+      let last = null;
+      await game.until('the catalogue\'s settings stored', async () => {
+        if (ads.requests.filter((r) => r.path.endsWith('.plist')).length < 4) return false;
+        const now = JSON.stringify(await game.settings());
+        const stored = await game.page.evaluate(() => localStorage.getItem('cakegame/settings.txt'));
+        const same = now === last && stored !== null;
+        last = now;
+        return same && Object.keys(JSON.parse(now)).every((k) => stored.includes(`"${k}"`));
+      }, { timeout: 60_000, every: 500 });
+      const settings = JSON.parse(last);
+      assert.ok(Object.keys(settings).length >= 5, `the catalogue wrote few settings: ${last}`);
 
-      await game.goto(pageUrl(siteServer, { scene: 'Main MenuE', catalogue: deadAddress }));
-      assert.deepEqual(await game.settings(), settings, 'the settings changed across a reload');
+      await game.goto(pageUrl(siteServer, { catalogue: deadAddress }));
+      const reloaded = await game.settings();
+      // Every start after the first marks the rate-us question as due (ShowRateUS 1).
+      assert.deepEqual(reloaded, { ...settings, ShowRateUS: 1 }, 'the settings changed across a reload');
 
-      // Break the integer's stored value.
-      const broken = await game.page.evaluate(({ key, pattern }) => {
-        const re = new RegExp(pattern, 'm');
-        for (let i = 0; i < localStorage.length; ++i) {
-          const name = localStorage.key(i);
-          const text = localStorage.getItem(name);
-          if (re.test(text)) {
-            localStorage.setItem(name, text.replace(re, `i "${key}" twelve`));
-            return name;
-          }
-        }
-        return null;
-      }, { key: intKey, pattern: intLine(intKey).source });
-      assert.ok(broken, `no stored line for "${intKey}" in localStorage`);
-      await game.goto(pageUrl(siteServer, { scene: 'Main MenuE', catalogue: deadAddress }));
+      // Break one stored value (a string that only the catalogue writes): its line loses its
+      // closing quote.
+      const key = 'BannerRefreshTime';
+      assert.ok(key in reloaded, `no "${key}" among ${JSON.stringify(reloaded)}`);
+      const broken = await game.page.evaluate((k) => {
+        const name = 'cakegame/settings.txt';
+        const text = localStorage.getItem(name);
+        const re = new RegExp(`^s "${k}" "(.*)"$`, 'm');
+        if (!re.test(text)) return false;
+        localStorage.setItem(name, text.replace(re, `s "${k}" "$1`));
+        return true;
+      }, key);
+      assert.ok(broken, `no stored line for "${key}"`);
+      await game.goto(pageUrl(siteServer, { catalogue: deadAddress }));
       const after = await game.settings();
-      const expected = { ...settings };
-      delete expected[intKey];
-      assert.equal(after[intKey], undefined, `the broken "${intKey}" did not go back to its default`);
-      assert.deepEqual(after, expected, 'a broken value lost other settings');
+      const expected = { ...reloaded };
+      delete expected[key];
+      assert.deepEqual(after, expected, 'a broken value did not read as its default, or others were lost');
       // The damaged text is kept aside, not lost.
       const kept = await game.page.evaluate(() =>
         Object.keys(localStorage).filter((k) => k.includes('.corrupt-')).map((k) => localStorage.getItem(k)));
-      assert.ok(kept.some((t) => t.includes(`i "${intKey}" twelve`)), 'the damaged settings were not kept aside');
+      assert.ok(kept.some((t) => t.includes(`s "${key}" "`)), 'the damaged settings were not kept aside');
       game.assertNoFaults();
     } finally {
       await context.close();

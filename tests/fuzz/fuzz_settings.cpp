@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the settings reader: it must never crash, and whatever it accepts must
-// come back unchanged through the writer and the reader again. The bytes are tried as a whole
+// come back unchanged through the writer and the reader again; the same holds of what the
+// salvaging reader keeps of it. The bytes are tried as a whole
 // file and as a body under a correct header, so the fuzzer gets past the checksum.
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,20 @@ std::string with_header(std::string_view body) {
            crc + "\n" + std::string(body);
 }
 
+// What the browser build salvages of damaged text: never a crash, and what it keeps reads back
+// whole through the writer and the strict reader. Good text salvages to what parse reads.
+void check_salvage(std::string_view bytes) {
+    auto salvaged = engine::Settings::salvage(bytes);
+    if (auto strict = engine::Settings::parse(bytes)) {
+        if (!salvaged || *salvaged != *strict) std::abort();
+    }
+    if (!salvaged) return;
+    auto again = engine::Settings::parse(engine::Settings::serialise(*salvaged));
+    if (!again || *again != *salvaged) std::abort();
+}
+
 void check(std::string_view bytes) {
+    check_salvage(bytes);
     auto first = engine::Settings::parse(bytes);
     if (!first) return;
     const std::string written = engine::Settings::serialise(*first);

@@ -18,6 +18,7 @@
 #include <jpeglib.h>
 
 #include "platform/services/picture_decode.hpp"
+#include "platform/services/picture_header.hpp"
 #include "tests/support/http_server.hpp"
 
 namespace net_test {
@@ -351,6 +352,50 @@ TEST(PictureDecode, HostileCutAndOversizedFilesAreRefusedWithAReason) {
     auto edge = decode_picture(png(4096, 1, {1, 2, 3, 255}), {}, error);
     ASSERT_TRUE(edge) << error;
     EXPECT_EQ(edge->width, 4096);
+}
+
+// The browser build hands a picture to the browser's decoders only after this header check: it
+// must refuse what the desktop decoder refuses for its size or kind, before any decoding, and
+// pass good files with the size they really have.
+TEST(PictureDecode, TheHeaderCheckRefusesSizesAndKindsBeforeDecoding) {
+    const std::string good_jpeg = seed("gradient.jpg");
+    struct Row {
+        const char* what;
+        std::string file;
+        const char* error;  // "" for a file that passes
+    };
+    const Row rows[] = {
+        {"a PNG claiming 2147483647 x 2147483647", png_claiming(0x7fffffff, 0x7fffffff),
+         "picture of 2147483647x2147483647 px is over the 4096x4096 limit"},
+        {"a PNG one pixel wider than the limit", png_claiming(4097, 1),
+         "picture of 4097x1 px is over the 4096x4096 limit"},
+        {"a JPEG claiming 65535 x 65535", jpeg_claiming(good_jpeg, 65535, 65535),
+         "picture of 65535x65535 px is over the 4096x4096 limit"},
+        {"a PNG claiming no pixels", png_claiming(0, 7), "corrupt picture"},
+        {"a PNG cut inside its header", png(16, 16, {9, 9, 9, 255}).substr(0, 20),
+         "corrupt picture (no size in the header)"},
+        {"a JPEG with no frame marker", std::string("\xFF\xD8\xFF\xD9", 4),
+         "corrupt picture (no size in the header)"},
+        {"a GIF", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14),
+         "not a PNG or JPEG picture"},
+        {"a good PNG at the limit", png(4096, 1, {1, 2, 3, 255}), ""},
+        {"a good JPEG", good_jpeg, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        long long w = -1, h = -1;
+        const std::string refused = engine::check_picture_header(row.file, {}, w, h);
+        if (*row.error == 0) {
+            EXPECT_EQ(refused, "");
+            std::string error;
+            auto image = decode_picture(row.file, {}, error);
+            ASSERT_TRUE(image) << error;
+            EXPECT_EQ(w, image->width);
+            EXPECT_EQ(h, image->height);
+        } else {
+            EXPECT_NE(refused.find(row.error), std::string::npos) << refused;
+        }
+    }
 }
 
 }  // namespace

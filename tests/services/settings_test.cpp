@@ -427,6 +427,64 @@ TEST(Settings, BodyFormatIsStrictEvenWithAGoodChecksum) {
     }
 }
 
+// The browser keeps the settings as one text in its storage: the text round-trips, and damaged
+// text gives back every entry that still reads (a parent's progress is not lost to one broken
+// value), while text of another kind or version gives nothing to salvage.
+TEST(Settings, SalvageKeepsEveryEntryThatStillReads) {
+    const Settings::Values values{{"Accepted", 1},
+                                  {"Rated", 0},
+                                  {"SplashLinks", "https://a.example/x y\n\"q\""s},
+                                  {"odd\x01key", every_byte()}};
+    const std::string text = Settings::serialise(values);
+    EXPECT_EQ(Settings::parse(text), values);
+    std::vector<std::string> dropped;
+    EXPECT_EQ(Settings::salvage(text, &dropped), values);
+    EXPECT_TRUE(dropped.empty());
+
+    struct Row {
+        const char* what;
+        std::string text;
+        Settings::Values kept;
+        std::size_t dropped;
+    };
+    const std::string good =
+        with_header("i \"Accepted\" 1\ni \"Level\" 7\ns \"Name\" \"Mia\"\n", 3);
+    std::string edited = good;  // a value changed by hand: the checksum no longer matches
+    edited.replace(edited.find("7"), 1, "9");
+    const Row rows[] = {
+        {"a broken value in the middle",
+         with_header("i \"Accepted\" 1\ni \"Level\" 7x\ns \"Name\" \"Mia\"\n", 3),
+         {{"Accepted", 1}, {"Name", "Mia"}},
+         1},
+        {"a bad checksum", edited, {{"Accepted", 1}, {"Level", 9}, {"Name", "Mia"}}, 0},
+        {"cut off inside the last entry",
+         good.substr(0, good.size() - 4),
+         {{"Accepted", 1}, {"Level", 7}},
+         1},
+        {"a key twice (the first is kept)",
+         with_header("i \"Level\" 7\ni \"Level\" 8\ni \"Accepted\" 1\n", 3),
+         {{"Accepted", 1}, {"Level", 7}},
+         1},
+        {"a line of something else",
+         with_header("i \"Level\" 7\n<html>\ni \"A\" 1\n", 3),
+         {{"A", 1}, {"Level", 7}},
+         1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_FALSE(Settings::parse(row.text));
+        dropped.clear();
+        const auto salvaged = Settings::salvage(row.text, &dropped);
+        ASSERT_TRUE(salvaged);
+        EXPECT_EQ(*salvaged, row.kept);
+        EXPECT_EQ(dropped.size(), row.dropped);
+        for (const std::string& why : dropped) EXPECT_TRUE(why.starts_with("entry ")) << why;
+    }
+    for (const char* other :
+         {"", "[object Object]", "{\"Accepted\":1}", "cakesettings 2 1 9 00000000\ni \"A\" 1\n"})
+        EXPECT_FALSE(Settings::salvage(other)) << other;
+}
+
 TEST(Settings, WritesPastTheLimitsAreRefusedAndLoggedOnce) {
     TempFolder dir;
     log::Capture capture;

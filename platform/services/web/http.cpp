@@ -18,41 +18,7 @@
 #include "platform/services/web/rules.hpp"
 #include "platform/services/web/web_services.hpp"
 
-#ifndef CAKE_WEB_PING_ADDRESS
-#define CAKE_WEB_PING_ADDRESS "index.html"
-#endif
-
 namespace engine {
-namespace web {
-namespace {
-
-SitePack& pack_setting() {
-    static SitePack pack;
-    return pack;
-}
-
-std::string& ping_setting() {
-    static std::string address = CAKE_WEB_PING_ADDRESS;
-    return address;
-}
-
-}  // namespace
-
-void set_site_pack(SitePack pack) {
-    if (pack.address.empty() || pack.address.back() != '/') pack.address += '/';
-    pack_setting() = std::move(pack);
-}
-const SitePack& site_pack() {
-    return pack_setting();
-}
-void set_ping_address(std::string address) {
-    ping_setting() = std::move(address);
-}
-const std::string& ping_address() {
-    return ping_setting();
-}
-
-}  // namespace web
 
 struct Http::Impl {
     struct Job {

@@ -107,7 +107,7 @@ std::string failure_text(int status, double elapsed_s, double timeout_s) {
     if (timed_out(status, elapsed_s, timeout_s))
         return "timed out after " + seconds_text(timeout_s) + " s";
     if (status == 0)
-        return "no answer (a network error, or the browser blocked it: another site that does "
+        return "no answer (a network error, or blocked by the browser: another site that does "
                "not allow this page)";
     return "HTTP " + std::to_string(status);
 }

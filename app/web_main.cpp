@@ -37,6 +37,7 @@ EM_JS(char*, cake_page_query, (), {
 EM_JS(void, cake_page_failed, (const char* why), {
     const text = UTF8ToString(why);
     console.error('[error] ' + text);
+    if (window.cake) window.cake.failed = text;
     const loading = document.getElementById('loading');
     if (loading) {
         loading.classList.add('failed');

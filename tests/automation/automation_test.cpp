@@ -216,6 +216,24 @@ TEST(AutomationTouch, AUiButtonOverAnObjectTakesTheFinger) {
     EXPECT_EQ(cake->transform().position(), (Vec3{-3, 0, 0}));
 }
 
+// The browser's test door finds where to put a real finger with where_px.
+TEST(AutomationTouch, WherePxIsWhereAFingerPressesTheObject) {
+    Game g;
+    ASSERT_TRUE(g.automation.load("covered"));
+    TestDropTarget::total = 0;
+    Vec2 px;
+    ASSERT_TRUE(g.automation.where_px("coverbutton", px));
+    g.automation.down_px(px);
+    g.automation.step();
+    ASSERT_TRUE(g.automation.up());
+    g.automation.step();
+    EXPECT_EQ(TestDropTarget::total, 1);
+
+    EXPECT_FALSE(g.automation.where_px("nosuchobject", px));
+    g.automation.find("coverbutton")->set_active(false);
+    EXPECT_FALSE(g.automation.where_px("coverbutton", px));  // not on the screen now
+}
+
 TEST(AutomationScript, CallsTakeEveryKindOfArgumentAndPressesRunButtons) {
     Game g;
     TestDropTarget::total = 0;

@@ -308,11 +308,10 @@ bool WebGame::open(std::string* why) {
         ", depth ", depth_bits, " stencil ", stencil_bits, " bits, sound ",
         options_.mute ? "muted" : (audio_.is_open() ? "on at the first touch" : "unavailable"),
         options_.speed > 1 ? log::concat(", ", options_.speed, "x speed") : std::string());
-    hidden_ = emscripten_get_visibility_status(nullptr) == EMSCRIPTEN_RESULT_SUCCESS && [] {
-        EmscriptenVisibilityChangeEvent v{};
-        emscripten_get_visibility_status(&v);
-        return v.hidden != 0;
-    }();
+    // A page opened in a background tab starts hidden.
+    EmscriptenVisibilityChangeEvent visibility{};
+    hidden_ = emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS &&
+              visibility.hidden != 0;
     if (hidden_) {
         audio_.set_paused(*mixer_, true);
         control_->set_in_background(true);

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/assets/scene_files.hpp"
 #include "platform/assets/scene_index.hpp"
 #include "platform/assets/scene_loader.hpp"
 #include "platform/audio/audio_mixer.hpp"
@@ -136,6 +137,15 @@ std::unique_ptr<Game> set_up_game(const GameSetup& setup, std::string* error) {
     if (have_pack) {
         engine.subsystem<Renderer>().atlas().load_pack(pack);
         engine.subsystem<AudioMixer>().bank().set_pack(&pack);
+        // Which pages and sounds each scene uses: the loading scene uploads its destination's
+        // pages ahead, and where the data comes while the game runs, no scene opens before
+        // its files are here.
+        if (fs::exists(pack_dir / "scene-files.json", ec)) {
+            SceneFiles& files = engine.subsystem<SceneFiles>();
+            files.open(pack_dir / "scene-files.json");
+            engine.set_scene_gate(
+                [&files](const std::string& scene) { return files.all_here(scene); });
+        }
     }
     if (setup.mute) engine.subsystem<AudioMixer>().set_muted(true);
 

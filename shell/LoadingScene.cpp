@@ -1,10 +1,13 @@
 #include "shell/LoadingScene.hpp"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/scene_files.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/globals.hpp"
 #include "platform/core/log.hpp"
+#include "platform/render/renderer.hpp"
 #include "shell/scene_flow.hpp"
 
 int LoadingScene::SceneNumber = 0;
@@ -27,6 +30,13 @@ engine::Component* mediation_ads(engine::Engine& e) {
     return true;
 }();
 
+// The part of the destination's files that is here (1 where the data is all on disk).
+double data_here(engine::Engine& e) {
+    const std::optional<std::string_view> next = shell::scene_for_number(LoadingScene::SceneNumber);
+    const engine::SceneFiles* files = e.find_subsystem<engine::SceneFiles>();
+    return next && files ? files->fraction_here(*next) : 1.0;
+}
+
 }  // namespace
 
 void LoadingScene::start() {
@@ -39,6 +49,16 @@ void LoadingScene::start() {
                           "' has no LoadingBar; the scene still moves on after five seconds");
     barFilled = false;
     LoadingTime = 0.2f;
+    // The destination's files come first, and its pages are uploaded while the bar fills, so
+    // that its first frame has them.
+    engine::Engine& e = engine::Engine::current();
+    if (std::optional<std::string_view> next = shell::scene_for_number(SceneNumber))
+        if (engine::SceneFiles* files = e.find_subsystem<engine::SceneFiles>()) {
+            files->prepare(*next);
+            if (const engine::SceneFiles::Entry* entry = files->find(*next))
+                if (engine::Renderer* r = e.find_subsystem<engine::Renderer>())
+                    r->prepare_pages(entry->pages);
+        }
     // Whatever the advertising layer does (or if it is not there), the bar fills all the same.
     if (engine::Component* ads = mediation_ads(engine::Engine::current()))
         ads->call("ShowInterstitialAd");
@@ -47,9 +67,13 @@ void LoadingScene::start() {
 }
 
 void LoadingScene::update() {
-    if (progress_ < 1) {
+    // The bar shows the time and, where the destination's files are still coming (the
+    // browser), no more than the part of them that is here.
+    const double here = data_here(engine::Engine::current());
+    if (progress_ < 1 || here < 1) {
         progress_ += double(LoadingTime) * engine::Engine::current().time().delta_s;
-        if (engine::Image* bar = LoadingBar.get()) bar->fill = float(progress_ < 1 ? progress_ : 1);
+        if (engine::Image* bar = LoadingBar.get())
+            bar->fill = float(std::min({progress_, here, 1.0}));
         return;
     }
     if (!barFilled) {

@@ -19,7 +19,9 @@ add_executable(cake_pictures ${_cake_root}/tools/pictures/main.cpp
   ${_cake_root}/tools/pictures/atlas.cpp)
 add_executable(cake_sounds ${_cake_root}/tools/sounds/main.cpp
   ${_cake_root}/tools/sounds/recipe.cpp)
-foreach(tool cake_pictures cake_sounds)
+add_executable(cake_scene_files ${_cake_root}/tools/scenes/main.cpp
+  ${_cake_root}/tools/scenes/scene_files.cpp)
+foreach(tool cake_pictures cake_sounds cake_scene_files)
   target_link_libraries(${tool} PRIVATE cake_tool_common)
   set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
   cake_warnings(${tool})
@@ -82,7 +84,24 @@ add_custom_command(
   COMMENT "Making sounds into ${CAKE_PACK_DIR}"
   VERBATIM)
 
-add_custom_target(assets DEPENDS ${CAKE_PACK_DIR}/pictures.json ${CAKE_PACK_DIR}/sounds.json)
+# Which pages and sounds each scene uses. The objects of the splash's ad and mediation prefabs
+# live for the whole run, and the game's own code draws from common/ (the turn-the-phone screen,
+# the player's finger) and gate/ (the adult's question, over any scene): all of that is listed
+# for every scene.
+cake_asset_sources(_cake_scene_sources scene-sources
+  ${_cake_root}/assets/scenes/*.json ${_cake_root}/assets/prefabs/*.json)
+add_custom_command(
+  OUTPUT ${CAKE_PACK_DIR}/scene-files.json
+  COMMAND cake_scene_files --assets ${_cake_root}/assets --pack ${CAKE_PACK_DIR}
+          --everywhere prefabs/ads.json --everywhere prefabs/mediation.json
+          --everywhere-folder common --everywhere-folder gate ${_cake_strict}
+  DEPENDS cake_scene_files ${_cake_scene_sources} ${CAKE_PACK_DIR}/pictures.json
+          ${CAKE_PACK_DIR}/sounds.json
+  COMMENT "Listing the files of every scene into ${CAKE_PACK_DIR}/scene-files.json"
+  VERBATIM)
+
+add_custom_target(assets DEPENDS ${CAKE_PACK_DIR}/pictures.json ${CAKE_PACK_DIR}/sounds.json
+  ${CAKE_PACK_DIR}/scene-files.json)
 add_dependencies(cakegame assets)
 
 # The asset tests run the tools and read the real pack; their target is made after this file.

@@ -555,7 +555,14 @@ void Engine::end_of_frame() {
         for (auto& r : destroys)
             if (GameObject* o = r.get()) free_object(o);
     }
-    if (pending_scene_) {
+    if (pending_scene_ && scene_gate_ && provider_) {
+        const std::optional<std::string> canonical = provider_->resolve(*pending_scene_);
+        const bool ready = !canonical || scene_gate_(*canonical);
+        if (!ready && !waiting_at_gate_)
+            log::info("scene '", *pending_scene_, "' waits for its data");
+        waiting_at_gate_ = !ready;
+    }
+    if (pending_scene_ && !waiting_at_gate_) {
         std::string next = std::move(*pending_scene_);
         pending_scene_.reset();
         switch_scene(next);

@@ -192,6 +192,14 @@ public:
     bool scene_awaits_start() const { return switched_at_frame_ == time_.frame && !in_frame_; }
     // Where an unknown scene name leads instead (logged once per name).
     void set_fallback_scene(std::string name) { fallback_scene_ = std::move(name); }
+    // Whether a canonical scene's data is all here. A switch to a scene that is not waits, the
+    // old scene running on, until the end of the first frame where it is (the browser fetches the
+    // data while the game runs). Unset: always; load_scene_now never waits.
+    void set_scene_gate(std::function<bool(const std::string& canonical)> ready) {
+        scene_gate_ = std::move(ready);
+    }
+    // A switch is waiting at the gate.
+    bool scene_waiting() const { return waiting_at_gate_; }
 
     // ---- the frame ----
     // Runs one frame of dt_s seconds (before time scale), without drawing.
@@ -286,6 +294,8 @@ private:
     std::uint64_t switched_at_frame_ = std::numeric_limits<std::uint64_t>::max();
     std::string fallback_scene_;
     std::unordered_set<std::string> reported_missing_scenes_;
+    std::function<bool(const std::string&)> scene_gate_;
+    bool waiting_at_gate_ = false;
 
     std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
     std::vector<Subsystem*> subsystem_order_;

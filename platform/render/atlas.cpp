@@ -65,6 +65,7 @@ bool Atlas::add_picture(Picture picture, int page, int x_px, int y_px, int w_px,
 
 void Atlas::load_pack(AssetPack& pack) {
     int first = page_count();
+    pack_first_ = first;
     for (int n = 0; n < pack.page_count(); ++n) {
         Page p;
         p.pack = &pack;
@@ -177,7 +178,10 @@ void Atlas::release_runtime(Picture picture) {
         return;
     }
     Page& p = pages_[std::size_t(page)];
-    if (p.texture) dead_textures_.push_back(p.texture);
+    if (p.texture) {
+        dead_textures_.push_back(p.texture);
+        texture_bytes_ -= std::size_t(p.width) * std::size_t(p.height) * 4;
+    }
     p = Page{};
     p.free = true;
     free_pages_.push_back(page);
@@ -221,6 +225,31 @@ bool Atlas::on_gpu(int page) const {
     return page >= 0 && page < page_count() && pages_[std::size_t(page)].texture != 0;
 }
 
+int Atlas::pack_page(int n) const {
+    if (pack_first_ < 0 || n < 0) return -1;
+    const int page = pack_first_ + n;
+    return page < page_count() && pages_[std::size_t(page)].pack_page == n ? page : -1;
+}
+
+int Atlas::pages_on_gpu() const {
+    return int(
+        std::count_if(pages_.begin(), pages_.end(), [](const Page& p) { return p.texture; }));
+}
+
+bool Atlas::drawn_this_frame(int page) const {
+    return page >= 0 && page < page_count() && pages_[std::size_t(page)].drawn_frame == frame_;
+}
+
+void Atlas::want(int page, std::uint64_t until_release) {
+    if (page < 0 || page >= page_count() || !pages_[std::size_t(page)].pack) return;
+    std::uint64_t& until = pages_[std::size_t(page)].wanted_until;
+    until = std::max(until, until_release);
+}
+
+bool Atlas::wanted(int page) const {
+    return page >= 0 && page < page_count() && pages_[std::size_t(page)].wanted_until > 0;
+}
+
 namespace {
 
 // Rows of a pack page decoded and uploaded at a time: a band this big stays in the CPU caches,
@@ -260,7 +289,21 @@ unsigned Atlas::texture(int page) {
     }
     if (page < 0 || page >= page_count()) return texture(kWhitePage);
     Page& p = pages_[std::size_t(page)];
+    p.drawn_frame = frame_;
     if (p.texture || p.failed) return p.texture ? p.texture : texture(kWhitePage);
+    if (p.pack && page_ready_ && !page_ready_(p.pack_page)) {
+        if (!p.waiting)
+            log::warn("atlas: page ", page,
+                      " is drawn before its file is here; it draws white"
+                      " till then");
+        p.waiting = true;
+        return texture(kWhitePage);
+    }
+    return upload(page);
+}
+
+unsigned Atlas::upload(int page) {
+    Page& p = pages_[std::size_t(page)];
     using Clock = std::chrono::steady_clock;
     const Clock::time_point started = Clock::now();
     if (p.pack) std::tie(p.width, p.height) = p.pack->page_size(p.pack_page);
@@ -293,20 +336,67 @@ unsigned Atlas::texture(int page) {
             p.width = checker.width;
             p.height = checker.height;
             set_pixels(p.width, p.height, checker.rgba.data());
+            if (!p.stand_in) ++stand_in_pages_;
+            p.stand_in = true;
         }
     }
+    texture_bytes_ += std::size_t(p.width) * std::size_t(p.height) * 4;
+    p.waiting = false;
+    last_upload_ms_ = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
     log::debug("atlas: page ", page, " (", p.width, "x", p.height, ") ",
-               p.pack ? "decoded and " : "", "uploaded in ",
-               std::chrono::duration<double, std::milli>(Clock::now() - started).count(), " ms");
+               p.pack ? "decoded and " : "", "uploaded in ", last_upload_ms_, " ms");
     return p.texture;
+}
+
+void Atlas::forget_texture(Page& p) {
+    if (!p.texture) return;
+    glDeleteTextures(1, &p.texture);
+    p.texture = 0;
+    texture_bytes_ -= std::size_t(p.width) * std::size_t(p.height) * 4;
+}
+
+int Atlas::release_unused(std::uint64_t release) {
+    int released = 0;
+    for (Page& p : pages_) {
+        // Runtime pictures keep their pixels, so they upload again as cheaply.
+        const bool releasable = p.pack || p.runtime_picture >= 0;
+        if (releasable && p.texture && p.drawn_frame != frame_ && p.wanted_until < release) {
+            forget_texture(p);
+            ++released;
+        }
+        if (p.wanted_until <= release) p.wanted_until = 0;
+    }
+    if (released)
+        log::debug("atlas: ", released, " pages released; ", texture_bytes_ >> 20,
+                   " MiB of textures left");
+    return released;
+}
+
+int Atlas::upload_wanted(double budget_ms, std::size_t max_bytes) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    int left = 0;
+    bool uploaded = false;
+    for (int page = 0; page < page_count(); ++page) {
+        Page& p = pages_[std::size_t(page)];
+        if (!p.wanted_until || p.texture || p.failed) continue;
+        const auto [w, h] = p.pack ? p.pack->page_size(p.pack_page) : std::pair{p.width, p.height};
+        if (texture_bytes_ + std::size_t(w) * std::size_t(h) * 4 > max_bytes) continue;
+        const double spent =
+            std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        if ((uploaded && spent >= budget_ms) || (page_ready_ && !page_ready_(p.pack_page))) {
+            ++left;
+            continue;
+        }
+        upload(page);
+        uploaded = true;
+    }
+    return left;
 }
 
 void Atlas::release_gl() {
     collect_gl();
-    for (Page& p : pages_) {
-        if (p.texture) glDeleteTextures(1, &p.texture);
-        p.texture = 0;
-    }
+    for (Page& p : pages_) forget_texture(p);
     if (white_) glDeleteTextures(1, &white_);
     white_ = 0;
 }

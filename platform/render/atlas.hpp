@@ -7,7 +7,14 @@
 // the pack's pages; releasing one frees its pixels and its texture and lets a later runtime
 // picture reuse the page slot, so a slide show that adds and releases pictures forever stays
 // the same size.
+//
+// Texture memory: a page stays a texture until release_unused() lets it go (the renderer
+// calls it on the first frame of every new scene), so what is resident is what the scene draws,
+// not everything drawn since the start. A page can be asked for ahead (want(): the loading scene
+// asks for the next scene's pages) and is then uploaded a little at a time by upload_wanted().
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +105,44 @@ public:
     int page_height(int page) const;
     // Whether the page is a GL texture now: only pages that something drew from are.
     bool on_gpu(int page) const;
+    // The atlas page of page n of the pack given to load_pack, or -1.
+    int pack_page(int n) const;
+
+    // ---- texture memory ----
+    // Bytes of GL texture memory the pages hold now: width * height * 4 of every page that is a
+    // texture (the white texel aside).
+    std::size_t texture_bytes() const { return texture_bytes_; }
+    // Pages that are textures now.
+    int pages_on_gpu() const;
+    // Pack pages whose file could not be read when they were uploaded: their pictures show the
+    // checker. 0 in a sound pack.
+    int stand_in_pages() const { return stand_in_pages_; }
+    // Whether a pack page's file can be read now (the browser fetches the pack while the game
+    // runs); a page that is not ready yet is neither uploaded nor counted as broken, and draws
+    // the white texel until it is. Unset: every page is ready.
+    void set_page_ready(std::function<bool(int pack_page)> ready) {
+        page_ready_ = std::move(ready);
+    }
+    // A new frame: pages bound from now on count as drawn in it.
+    void begin_frame() { ++frame_; }
+    // Whether texture() gave the page since the last begin_frame().
+    bool drawn_this_frame(int page) const;
+    // Marks a pack page as needed soon: upload_wanted() uploads it, and release_unused() keeps it
+    // up to the release numbered `until_release`.
+    void want(int page, std::uint64_t until_release);
+    bool wanted(int page) const;
+    // Release number `release`: deletes the textures of the pack pages (and runtime pictures,
+    // which keep their pixels) that were neither drawn
+    // in this frame nor wanted up to this release (they upload again when next drawn, as after
+    // a lost context), and forgets the wants that end with it. Returns how many pages went.
+    // Call with the drawing context current.
+    int release_unused(std::uint64_t release);
+    // Uploads wanted pages that are not textures yet, one at least and then more while
+    // `budget_ms` lasts, none that would take the textures past `max_bytes`. Returns the wanted
+    // pages still to upload within that (not ready ones included).
+    int upload_wanted(double budget_ms, std::size_t max_bytes);
+    // How long the last page upload took (decoding its file included), ms.
+    double last_upload_ms() const { return last_upload_ms_; }
 
     // ---- GL side: call with the drawing context current ----
     // The texture of a page, uploading it on first use; kWhitePage gives the white texel.
@@ -120,11 +165,17 @@ private:
         int pack_page = -1;
         unsigned texture = 0;
         bool failed = false;
-        int runtime_picture = -1;  // the Picture id of the runtime picture on it
-        bool free = false;         // a released runtime page, ready for reuse
+        int runtime_picture = -1;        // the Picture id of the runtime picture on it
+        bool free = false;               // a released runtime page, ready for reuse
+        bool stand_in = false;           // its file could not be read: the checker is its texture
+        std::uint64_t wanted_until = 0;  // see want(); 0: not wanted
+        bool waiting = false;            // its file is not here yet (told once)
+        std::uint64_t drawn_frame = 0;
     };
     void report_missing(Picture picture) const;
     int runtime_page_of(Picture picture) const;
+    unsigned upload(int page);
+    void forget_texture(Page& p);
 
     std::vector<Page> pages_;
     std::vector<Entry> table_;
@@ -133,6 +184,12 @@ private:
     std::vector<unsigned> dead_textures_;  // of released runtime pages, deleted by collect_gl()
     std::vector<int> free_pages_;          // released runtime page slots
     int runtime_count_ = 0;
+    int pack_first_ = -1;  // the atlas page of the pack's page 0
+    std::size_t texture_bytes_ = 0;
+    int stand_in_pages_ = 0;
+    std::uint64_t frame_ = 1;
+    double last_upload_ms_ = 0;
+    std::function<bool(int)> page_ready_;
 };
 
 }  // namespace engine

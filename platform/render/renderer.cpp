@@ -732,7 +732,16 @@ void Renderer::draw_frame(int width_px, int height_px) {
     f.use_stencil = needs_stencil_;
     f.count_pixels = count_pixels_;
     f.depth_pass = depth_pass_;
+    atlas_.begin_frame();
     stats_.draw_calls = gl_->submit(f, atlas_);
+    if (release_due_) {
+        // The new scene's first picture: what it did not draw goes (what it draws later
+        // uploads then, as after a lost context).
+        release_due_ = false;
+        atlas_.release_unused(scene_changes_);
+    }
+    if (pages_to_prepare_ > 0)
+        pages_to_prepare_ = atlas_.upload_wanted(kPrepareBudget_ms, kPrepareMax_bytes);
     stats_.depth_pass = gl_->last_used_depth();
     stats_.shaded_px = gl_->last_mask_pass().shaded_px;
     stats_.overdraw = stats_.shaded_px / (double(f.width_px) * double(f.height_px));
@@ -740,6 +749,15 @@ void Renderer::draw_frame(int width_px, int height_px) {
     stats_.mask_bake_calls = gl_->last_mask_pass().bake_calls;
     stats_.piles_baked = gl_->last_mask_pass().piles_baked;
     stats_.pile_bake_calls = gl_->last_mask_pass().pile_bake_calls;
+}
+
+void Renderer::prepare_pages(const std::vector<int>& pack_pages) {
+    for (int n : pack_pages) {
+        const int page = atlas_.pack_page(n);
+        if (page < 0) continue;
+        atlas_.want(page, scene_changes_ + 1);
+        if (!atlas_.on_gpu(page)) ++pages_to_prepare_;
+    }
 }
 
 void Renderer::release_gl() {

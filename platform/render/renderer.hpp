@@ -110,6 +110,24 @@ public:
 
     // Advances the frame animations and the particle effects (Phase::Animation).
     void run(Phase phase) override;
+    // The next frame drawn is the new scene's first: pack pages it does not draw (and no one
+    // asked for ahead, prepare_pages) stop being textures then.
+    void on_scene_unloading() override {
+        release_due_ = true;
+        ++scene_changes_;
+    }
+
+    // Asks for pages of the pack ahead of their first draw (the next scene's, while the loading
+    // scene runs): draw_frame uploads them a few milliseconds a frame after drawing, as long as
+    // the textures stay within kPrepareMax_bytes (the rest upload when first drawn), and the
+    // next scene change keeps them.
+    void prepare_pages(const std::vector<int>& pack_pages);
+    // The pack pages asked for that are not textures yet.
+    int pages_to_prepare() const { return pages_to_prepare_; }
+    // Milliseconds a frame may spend uploading pages asked for ahead (one page at least).
+    static constexpr double kPrepareBudget_ms = 4;
+    // Texture memory that pages asked for ahead may fill up to.
+    static constexpr std::size_t kPrepareMax_bytes = std::size_t(64) << 20;
 
     // The pictures; fill it from the asset pack (atlas().load_pack) or from raw pixels.
     Atlas& atlas() { return atlas_; }
@@ -222,6 +240,9 @@ private:
     FrameStats stats_;
     bool warned_no_camera_ = false;
     bool warned_tiles_ = false;
+    bool release_due_ = false;
+    std::uint64_t scene_changes_ = 0;  // numbers the releases of pages; a want lasts to the next
+    int pages_to_prepare_ = 0;
 
     std::unique_ptr<GlBatcher> gl_;
     void* gl_context_ = nullptr;  // the EGL context current when GL objects were first made

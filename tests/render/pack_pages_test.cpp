@@ -109,3 +109,52 @@ TEST_F(PackPagesTest, OnlyDrawnPagesUploadAndALostContextReadsTheFilesAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene change lets go of the pages the new scene's first frame does not draw, but keeps those
+// asked for ahead until the scene after; texture_bytes() follows every upload and release.
+TEST_F(PackPagesTest, ASceneChangeReleasesWhatTheNewSceneDoesNotDrawButKeepsWhatWasAskedFor) {
+    Engine e;
+    Renderer& r = e.subsystem<Renderer>();
+    Atlas& atlas = r.atlas();
+    atlas.load_pack(pack_);
+    add_camera(e);
+    add_sprite(e, "red", "p/red", {-5, 0, 0});
+    GameObject& green = add_sprite(e, "green", "p/green", {5, 0, 0}).game_object();
+    constexpr std::size_t kPage = 16 * 16 * 4;
+
+    r.draw_frame(kWidth, kHeight);
+    EXPECT_EQ(atlas.texture_bytes(), 2 * kPage);
+
+    // The next scene draws only red; the loading scene asked for the half page ahead.
+    r.on_scene_unloading();
+    r.prepare_pages({2});
+    green.set_active(false);
+    r.draw_frame(kWidth, kHeight);
+    EXPECT_TRUE(atlas.on_gpu(0));
+    EXPECT_FALSE(atlas.on_gpu(1)) << "the old scene's page stays a texture";
+    EXPECT_TRUE(atlas.on_gpu(2)) << "the page asked for was not uploaded ahead";
+    EXPECT_FALSE(atlas.on_gpu(3));
+    EXPECT_EQ(atlas.texture_bytes(), 2 * kPage);
+
+    // The scene it was asked for comes and does not draw it either: then it goes too.
+    r.on_scene_unloading();
+    r.draw_frame(kWidth, kHeight);
+    EXPECT_TRUE(atlas.on_gpu(2)) << "kept for the scene it was asked for";
+    r.on_scene_unloading();
+    r.draw_frame(kWidth, kHeight);
+    EXPECT_FALSE(atlas.on_gpu(2));
+    EXPECT_EQ(atlas.texture_bytes(), kPage);
+
+    // A page drawn again uploads again, as after a lost context.
+    green.set_active(true);
+    r.draw_frame(kWidth, kHeight);
+    EXPECT_TRUE(atlas.on_gpu(1));
+    EXPECT_EQ(atlas.texture_bytes(), 2 * kPage);
+    EXPECT_EQ(atlas.stand_in_pages(), 0);
+    r.release_gl();
+    EXPECT_EQ(atlas.texture_bytes(), 0u);
+}
+
+}  // namespace

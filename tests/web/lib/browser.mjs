@@ -92,12 +92,13 @@ export class Game {
     await this.ready();
   }
 
-  // Waits for the page's cake-ready (window.cake.ready).
+  // Waits for the page's cake-ready (window.cake.ready); fails at once when the game could not
+  // start (window.cake.failed).
   async ready(timeout = 60_000) {
-    await this.page.waitForFunction(() => window.cake && window.cake.ready === true, null, {
-      timeout,
-      polling: 50,
-    });
+    await this.page.waitForFunction(() => window.cake && (window.cake.ready === true || !!window.cake.failed),
+                                    null, { timeout, polling: 50 });
+    const failed = await this.page.evaluate(() => window.cake.failed);
+    if (failed) throw new Error(`${this.label}: the game did not start: ${failed}`);
   }
 
   state() {

@@ -120,7 +120,7 @@ async function autoplay({ cake, screen, speed }) {
       const s = await game.state();
       game.throwIfBroken();
       if (!current || s.scene !== current.scene) {
-        if (current) finishScene(current, s);
+        if (current) finishScene(current);
         current = { scene: s.scene, at: Date.now(), frame: s.frame, texture_bytes: s.texture_bytes, shot: false };
         seen.push(s.scene);
       }
@@ -133,7 +133,7 @@ async function autoplay({ cake, screen, speed }) {
         await game.shot(path.join(shots, screen, `${cake}-${n}-${s.scene.replace(/[^A-Za-z0-9]+/g, '_')}.png`));
       }
       if (s.autoplay && s.autoplay.finished) {
-        finishScene(current, s);
+        finishScene(current);
         break;
       }
       if (Date.now() - start > limit) {
@@ -158,13 +158,12 @@ async function autoplay({ cake, screen, speed }) {
     await context.close();
   }
 
-  function finishScene(scene, next) {
+  function finishScene(scene) {
     const seconds = (scene.last.at - scene.at) / 1000;
     if (seconds < 0.5) return;
     perScene.push({ screen, cake, speed, scene: scene.scene, seconds,
                     fps: (scene.last.frame - scene.frame) / seconds,
                     texture_bytes: scene.texture_bytes });
-    void next;
   }
 }
 
@@ -443,8 +442,13 @@ async function workerReady(page) {
     }
     const names = await caches.keys();
     const cached = {};
-    for (const n of names) cached[n] = (await (await caches.open(n)).keys()).length;
-    return { scope: reg.scope, caches: cached };
+    const urls = [];
+    for (const n of names) {
+      const keys = await (await caches.open(n)).keys();
+      cached[n] = keys.length;
+      urls.push(...keys.map((k) => k.url));
+    }
+    return { scope: reg.scope, caches: cached, urls };
   });
 }
 
@@ -454,15 +458,21 @@ function rewriteWorker(dir) {
 }
 
 describe('offline', () => {
-  it('after the first visit the worker starts the game with no server; a new build takes over cleanly', async () => {
+  it('after the first visit the worker starts the game with no server; a new build waits for the old one to close', async () => {
     const dir = await siteCopy();
     let server = await serveSite(dir);
     const port = server.port;
+    const ads = await adHost({ cors: true });
     const context = await browser.newContext(screens.phone);
     try {
-      const first = await Game.open(context, pageUrl(server, { scene: 'Main MenuE' }), 'phone first visit');
+      // The first visit from the splash, with house ads from their own host.
+      const first = await Game.open(context, pageUrl(server, { catalogue: ads.catalogue }), 'phone first visit');
       const s1 = await first.until('a first frame', (s) => s.first_frame_ms > 0);
+      await first.until('the house-ad pictures', () => ads.requests.some((r) => r.path.endsWith('.png')));
       const ready = await workerReady(first.page);
+      assert.deepEqual(ready.urls.filter((u) => !u.startsWith(server.url)), [],
+                       'the worker cached what is not the build\'s');
+      await ads.close();
       const names = Object.keys(ready.caches);
       assert.equal(names.length, 1, `caches: ${JSON.stringify(ready.caches)}`);
       const files = (await fs.readFile(path.join(dir, 'sw.js'), 'utf8')).match(/^ {2}'[^']+',?$/gm).length;
@@ -471,10 +481,10 @@ describe('offline', () => {
 
       // No server.
       await server.close();
-      const offline = await Game.open(context, pageUrl(server, { scene: 'Main MenuE' }), 'phone offline');
+      const offline = await Game.open(context, pageUrl(server, { catalogue: ads.catalogue }), 'phone offline');
       offline.allowed = blockedDownload;
       const s2 = await offline.until('a first frame offline', (s) => s.first_frame_ms > 0);
-      await offline.untilScene('Main MenuE');
+      await offline.untilScene('Main MenuE', { timeout: 60_000 });
       await offline.until('frames offline', (s) => s.frame > s2.frame + 60);
       await offline.shot(path.join(shots, 'phone', 'offline-menu.png'));
       record('start', 'first frame, first visit (no worker yet)', ms(s1.first_frame_ms));
@@ -518,18 +528,17 @@ describe('offline', () => {
       offline.assertNoFaults();
       await offline.close();
 
-      // Alone, the page that opens next has the new build take over and comes back with it.
-      await next.page.reload();
-      const end = Date.now() + 30_000;
-      while (!(await marked(next)) && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
-      assert.equal(await marked(next), true, 'the next start still shows the old build');
-      await next.ready();
-      const after = await workerReady(next.page);
+      // With every page of the old build closed, the next start has the new one.
+      await next.close();
+      const newer = await Game.open(context, pageUrl(server, { scene: 'Main MenuE' }), 'phone newer build');
+      assert.equal(await marked(newer), true, 'the next start still shows the old build');
+      const after = await workerReady(newer.page);
       assert.equal(Object.keys(after.caches).length, 1, `old caches kept: ${JSON.stringify(after.caches)}`);
-      next.assertNoFaults();
+      newer.assertNoFaults();
     } finally {
       await context.close();
       await server.close();
+      await ads.close();
       await fs.rm(dir, { recursive: true, force: true });
     }
   });

@@ -101,8 +101,10 @@ std::unique_ptr<Game> set_up_game(const GameSetup& setup, std::string* error) {
     if (setup.pack_optional && !setup.assets && !fs::exists(pack_dir, ec))
         log::info("no runtime pack at ", pack_dir.string(),
                   "; pictures and sounds are not checked");
-    else
+    else {
+        pack.set_files_come_later(setup.files_come_later);
         have_pack = pack.open(pack_dir);
+    }
     if (setup.assets && !have_pack) {
         why_not << "--assets: '" << setup.assets->string()
                 << "' is not a runtime pack (the lines above say what is wrong with it)";

@@ -30,6 +30,9 @@ struct GameSetup {
     // A missing runtime pack is only noted (a headless run plays without pictures and sounds);
     // otherwise the pack is opened and what is wrong with it is logged.
     bool pack_optional = false;
+    // The pack's page and sound files arrive while the game runs (the browser's fetches): one
+    // missing at the start is not broken (engine::SceneFiles keeps scenes from opening early).
+    bool files_come_later = false;
     std::optional<std::pair<int, int>> size;  // the screen in points; empty: the engine's own
     bool mute = false;
     std::uint64_t seed = 0;
@@ -59,6 +62,8 @@ public:
     Game& operator=(const Game&) = delete;
 
     engine::Engine& engine() { return *engine_; }
+    // The runtime pack the atlas and the sound bank read.
+    const engine::AssetPack& pack() const { return pack_; }
     // What the run started from (seed, frame rate, first scene, the settings as they were before
     // the first scene's objects woke up): a recording's header.
     const engine::InputTape& start() const { return start_; }

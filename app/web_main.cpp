@@ -5,6 +5,7 @@
 //   index.html?autoplay=doll          the game makes and eats the doll cake by itself
 //   index.html?speed=8&autoplay=tree  eight engine frames per shown frame
 //   index.html?seed=4&scene=Shop&mute=1&catalogue=http://127.0.0.1:8000/main.plist
+//   index.html?scale=1                the full resolution always (else it follows the GPU)
 #include <emscripten.h>
 
 #include <charconv>
@@ -20,6 +21,7 @@
 
 #include "app/game_setup.hpp"
 #include "autoplay/Autoplayer.hpp"
+#include "platform/assets/web/page_fetches.hpp"
 #include "platform/backend/web/web_backend.hpp"
 #include "platform/core/handle.hpp"
 #include "platform/core/log.hpp"
@@ -76,6 +78,7 @@ struct Query {
     std::optional<std::uint64_t> seed;
     int speed = 1;
     bool mute = false;
+    bool full_resolution = false;
 };
 
 template <class T>
@@ -116,10 +119,16 @@ Query read_query(std::string_view search) {
                                   " is not a whole number from 1 to 64; ignored");
         } else if (key == "mute") {
             q.mute = value.empty() || value == "1" || value == "true";
+        } else if (key == "scale") {
+            if (value == "1" || value == "auto")
+                q.full_resolution = value == "1";
+            else
+                engine::log::warn("page: scale=", value,
+                                  " is neither 1 (the full resolution) nor auto; ignored");
         } else {
             engine::log::warn("page: unknown option '", key,
                               "' in the address (options: autoplay, speed, seed, scene, mute, "
-                              "catalogue)");
+                              "catalogue, scale)");
         }
     }
     return q;
@@ -146,6 +155,7 @@ int main() {
     cake::GameSetup setup;
     setup.assets = kDataFolder;
     setup.scenes = kDataFolder;
+    setup.files_come_later = true;  // data.js fetches them by scene
     setup.mute = q.mute;
     setup.seed = q.seed.value_or(clock_seed());
     setup.first_scene = q.scene;
@@ -158,10 +168,13 @@ int main() {
         return 2;
     }
     Engine& engine = g_game->engine();
+    // The rest of the data comes while the game runs.
+    web::attach_page_fetches(engine, g_game->pack(), kDataFolder);
 
     web::PageOptions page;
     page.mute = q.mute;
     page.speed = q.speed;
+    page.full_resolution = q.full_resolution;
     if (!q.autoplay.empty()) {
         autoplay::Autoplayer& demo = autoplay::Autoplayer::install(engine, q.autoplay);
         demo.show_finger = true;

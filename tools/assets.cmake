@@ -21,7 +21,9 @@ add_executable(cake_sounds ${_cake_root}/tools/sounds/main.cpp
   ${_cake_root}/tools/sounds/recipe.cpp)
 add_executable(cake_scene_files ${_cake_root}/tools/scenes/main.cpp
   ${_cake_root}/tools/scenes/scene_files.cpp)
-foreach(tool cake_pictures cake_sounds cake_scene_files)
+add_executable(cake_webpack ${_cake_root}/tools/web/main.cpp
+  ${_cake_root}/tools/scenes/scene_files.cpp)
+foreach(tool cake_pictures cake_sounds cake_scene_files cake_webpack)
   target_link_libraries(${tool} PRIVATE cake_tool_common)
   set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
   cake_warnings(${tool})
@@ -90,11 +92,12 @@ add_custom_command(
 # for every scene.
 cake_asset_sources(_cake_scene_sources scene-sources
   ${_cake_root}/assets/scenes/*.json ${_cake_root}/assets/prefabs/*.json)
+set(_cake_everywhere --everywhere prefabs/ads.json --everywhere prefabs/mediation.json
+    --everywhere-folder common --everywhere-folder gate)
 add_custom_command(
   OUTPUT ${CAKE_PACK_DIR}/scene-files.json
   COMMAND cake_scene_files --assets ${_cake_root}/assets --pack ${CAKE_PACK_DIR}
-          --everywhere prefabs/ads.json --everywhere prefabs/mediation.json
-          --everywhere-folder common --everywhere-folder gate ${_cake_strict}
+          ${_cake_everywhere} ${_cake_strict}
   DEPENDS cake_scene_files ${_cake_scene_sources} ${CAKE_PACK_DIR}/pictures.json
           ${CAKE_PACK_DIR}/sounds.json
   COMMENT "Listing the files of every scene into ${CAKE_PACK_DIR}/scene-files.json"
@@ -103,6 +106,20 @@ add_custom_command(
 add_custom_target(assets DEPENDS ${CAKE_PACK_DIR}/pictures.json ${CAKE_PACK_DIR}/sounds.json
   ${CAKE_PACK_DIR}/scene-files.json)
 add_dependencies(cakegame assets)
+
+# The browser build's data folder (tools/README.md, "The web pack"): the pack with its sounds as
+# Ogg Vorbis and each scene's files listed as the site serves them. The web build
+# (CAKE_WEB_PACK) copies it into its site.
+set(CAKE_WEB_PACK_DIR ${CMAKE_BINARY_DIR}/web-pack)
+add_custom_command(
+  OUTPUT ${CAKE_WEB_PACK_DIR}/scene-files.json
+  COMMAND cake_webpack --pack ${CAKE_PACK_DIR} --out ${CAKE_WEB_PACK_DIR}
+          --cache ${CAKE_ASSET_CACHE}/web ${_cake_everywhere}
+  DEPENDS cake_webpack ${CAKE_PACK_DIR}/pictures.json ${CAKE_PACK_DIR}/sounds.json
+          ${CAKE_PACK_DIR}/scene-files.json ${_cake_scene_sources}
+  COMMENT "Making the web pack in ${CAKE_WEB_PACK_DIR}"
+  VERBATIM)
+add_custom_target(web_pack ALL DEPENDS ${CAKE_WEB_PACK_DIR}/scene-files.json)
 
 # The asset tests run the tools and read the real pack; their target is made after this file.
 function(_cake_assets_test_dependencies)

@@ -318,7 +318,7 @@ bool AssetPack::read_pictures(const fs::path& file) {
         std::error_code ec;
         if (!path || !w || !h) {
             log::error("asset pack: page ", i, " in ", file.string(), " is broken: ", p.dump());
-        } else if (!fs::is_regular_file(*path, ec)) {
+        } else if (!files_come_later_ && !fs::is_regular_file(*path, ec)) {
             log::error("asset pack: page file ", path->string(), " is missing");
         } else {
             page.file = *path;
@@ -446,7 +446,7 @@ bool AssetPack::read_sounds(const fs::path& file) {
             skip("names no file inside the pack");
         } else if (!finite_number(duration) || duration.get<double>() < 0) {
             skip("has no duration_s");
-        } else if (!fs::is_regular_file(*path, ec)) {
+        } else if (!files_come_later_ && !fs::is_regular_file(*path, ec)) {
             skip("has no file " + path->string());
         } else {
             sounds_.emplace(name, SoundInfo{name, *path, duration.get<float>()});

@@ -55,6 +55,10 @@ public:
     // is missing or unreadable; entries that are broken are skipped with a log line and whatever
     // could be read stays usable either way.
     bool open(const std::filesystem::path& dir);
+    // Whether the files the indexes name may still be on their way when open() reads them (the
+    // browser fetches them while the game runs): a missing one is then not broken. Call before
+    // open(); off by default.
+    void set_files_come_later(bool later) { files_come_later_ = later; }
 
     // The picture of that name, or nullptr (the caller reports it and may use fallback_picture()).
     const PictureInfo* picture(std::string_view name) const;
@@ -86,6 +90,10 @@ public:
     static const Image& stand_in();
 
     int page_count() const { return static_cast<int>(pages_.size()); }
+    // Page n's file (empty for a broken entry or n out of range).
+    std::filesystem::path page_file(int n) const {
+        return n >= 0 && n < page_count() ? pages_[std::size_t(n)].file : std::filesystem::path();
+    }
     // Page n's size in px as pictures.json gives it; {0, 0} for a broken entry or n out of range.
     std::pair<int, int> page_size(int n) const;
 
@@ -124,6 +132,7 @@ private:
     bool read_sounds(const std::filesystem::path& file);
 
     std::filesystem::path dir_;
+    bool files_come_later_ = false;
     std::vector<Page> pages_;
     std::map<std::string, PictureInfo, std::less<>> pictures_;
     std::map<std::string, SoundInfo, std::less<>> sounds_;

@@ -26,6 +26,9 @@ struct PageOptions {
     // Engine frames per shown frame: 1 plays in real time, N plays N times faster (each frame of
     // the same length, so the game plays as it would, only sooner). Clamped to 1..64.
     int speed = 1;
+    // The drawing buffer stays at the screen's full resolution (screenshots, comparisons)
+    // instead of following what the GPU manages (see web_game.hpp).
+    bool full_resolution = false;
     // The state of the game playing itself, for the test door (null when it does not).
     std::function<nlohmann::json()> autoplay_state;
 };

@@ -78,6 +78,22 @@ EM_JS(void, cake_page_install, (), {
         Module['_cake_web_back']();
     });
     window.addEventListener('pagehide', function() { Module['_cake_web_page_hidden'](1); });
+    // The canvas's size in CSS pixels and the devicePixelRatio are read only after they change
+    // (reading them every frame asks the page for its layout every frame).
+    const resized = function() { Module['_cake_web_size_changed'](); };
+    window.addEventListener('resize', resized);
+    if (window.ResizeObserver) new ResizeObserver(resized).observe(Module.canvas || document.getElementById('canvas'));
+    const watchRatio = function() {
+        if (!window.matchMedia) return;
+        const query = matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');
+        const changed = function() {
+            query.removeEventListener('change', changed);
+            resized();
+            watchRatio();
+        };
+        query.addEventListener('change', changed);
+    };
+    watchRatio();
     window.addEventListener('pageshow', function(e) {
         if (e.persisted) Module['_cake_web_page_hidden'](0);
     });
@@ -234,6 +250,10 @@ EMSCRIPTEN_KEEPALIVE void cake_web_back() {
     if (g_game) g_game->back();
 }
 
+EMSCRIPTEN_KEEPALIVE void cake_web_size_changed() {
+    if (g_game) g_game->size_changed();
+}
+
 EMSCRIPTEN_KEEPALIVE void cake_web_page_hidden(int hidden) {
     if (g_game)
         g_game->set_hidden(hidden != 0, hidden ? "the page is going away" : "the page came back");
@@ -244,6 +264,7 @@ EMSCRIPTEN_KEEPALIVE void cake_web_page_hidden(int hidden) {
 WebGame::WebGame(Engine& engine, web::PageOptions options)
     : engine_(engine), options_(std::move(options)) {
     options_.speed = std::clamp(options_.speed, 1, 64);
+    scale_.set_fixed(options_.full_resolution);
 }
 
 WebGame* WebGame::instance() {
@@ -304,8 +325,11 @@ bool WebGame::open(std::string* why) {
     glGetIntegerv(GL_STENCIL_BITS, &stencil_bits);
     log::info(
         "page: ", width_px_, "x", height_px_, " px (", css_w_, "x", css_h_, " CSS px at ",
-        emscripten_get_device_pixel_ratio(), "), WebGL 1 ", renderer_name ? renderer_name : "?",
-        ", depth ", depth_bits, " stencil ", stencil_bits, " bits, sound ",
+        emscripten_get_device_pixel_ratio(), "), render scale ",
+        options_.full_resolution ? "fixed at 1"
+                                 : log::concat("from 1 down to ", std::sqrt(scale_.floor())),
+        ", WebGL 1 ", renderer_name ? renderer_name : "?", ", depth ", depth_bits, " stencil ",
+        stencil_bits, " bits, sound ",
         options_.mute ? "muted" : (audio_.is_open() ? "on at the first touch" : "unavailable"),
         options_.speed > 1 ? log::concat(", ", options_.speed, "x speed") : std::string());
     // A page opened in a background tab starts hidden.
@@ -323,18 +347,49 @@ bool WebGame::open(std::string* why) {
 void WebGame::follow_canvas_size() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
-    if (w < 1 || h < 1) return;  // not laid out (yet): keep what there is
+    if (w < 1 || h < 1) return;  // not laid out (yet): keep what there is, and look again
+    size_changed_ = false;
     const double dpr = std::max(emscripten_get_device_pixel_ratio(), 0.25);
     const int wpx = std::max(1, int(std::lround(w * dpr)));
     const int hpx = std::max(1, int(std::lround(h * dpr)));
     css_w_ = w;
     css_h_ = h;
-    if (wpx == width_px_ && hpx == height_px_) return;
-    width_px_ = wpx;
-    height_px_ = hpx;
-    emscripten_set_canvas_element_size(kCanvas, wpx, hpx);
-    engine_.screen().width_px = wpx;
-    engine_.screen().height_px = hpx;
+    if (wpx != width_px_ || hpx != height_px_) {
+        width_px_ = wpx;
+        height_px_ = hpx;
+        engine_.screen().width_px = wpx;
+        engine_.screen().height_px = hpx;
+        // At least 720 rows, or one a CSS pixel where that is more (see the header).
+        const double rows = std::min(double(hpx), std::max(h, 720.0));
+        scale_.set_floor((rows / double(hpx)) * (rows / double(hpx)));
+        scale_.restart();
+    }
+    size_buffer();
+}
+
+void WebGame::size_buffer() {
+    int bw = width_px_, bh = height_px_;
+    const double s = scale_.linear();
+    if (s < 1) {
+        // Of the heights near the scaled one, the one whose width keeps the screen's shape
+        // best: the world's view follows the buffer's shape, taps the screen's.
+        const double shape = double(width_px_) / double(height_px_);
+        const int around = int(std::lround(double(height_px_) * s));
+        double best = 1e9;
+        for (int h = std::max(1, around - 2); h <= around + 2; ++h) {
+            const int w = std::max(1, int(std::lround(double(h) * shape)));
+            const double off = std::abs(double(w) / double(h) - shape);
+            if (off < best - 1e-12) {
+                best = off;
+                bw = std::min(w, width_px_);
+                bh = std::min(h, height_px_);
+            }
+        }
+    }
+    if (bw == buffer_w_px_ && bh == buffer_h_px_) return;
+    buffer_w_px_ = bw;
+    buffer_h_px_ = bh;
+    emscripten_set_canvas_element_size(kCanvas, bw, bh);
 }
 
 Vec2 WebGame::to_px(double x_css, double y_css) const {
@@ -357,7 +412,9 @@ void WebGame::pointer_up(double x_css, double y_css) {
     source_ = Source::None;
     // The frame that handles the release runs now, inside the DOM event (see the header).
     if (!hidden_ && !ended_ && !stepped_early_) {
-        advance(now_s());
+        const double start = now_s();
+        advance(start);
+        last_cpu_s_ += now_s() - start;
         stepped_early_ = true;
     }
 }
@@ -395,6 +452,7 @@ void WebGame::set_hidden(bool hidden, const char* why) {
         control_->set_in_background(false);
         pacer_.reset();  // the time away is not game time
         last_frame_s_ = -1;
+        scale_.restart();
         keep_awake_asked_ = !control_->keep_awake();  // asks for the lock again
         log::info("app: ", why, "; the game goes on");
     }
@@ -415,7 +473,8 @@ void WebGame::context_restored() {
     while (glGetError() != GL_NO_ERROR) {
     }
     context_lost_ = false;
-    width_px_ = height_px_ = 0;  // sets the drawing buffer's size again
+    width_px_ = height_px_ = 0;  // sets the screen and the drawing buffer's size again
+    buffer_w_px_ = buffer_h_px_ = 0;
     follow_canvas_size();
     log::info("page: the WebGL context is back; every picture is uploaded again");
 }
@@ -430,11 +489,12 @@ void WebGame::advance(double now) {
 }
 
 void WebGame::draw() {
-    if (context_lost_ || width_px_ <= 0 || height_px_ <= 0) return;
+    if (context_lost_ || buffer_w_px_ <= 0 || buffer_h_px_ <= 0) return;
     // A scene that has just come is drawn once its starts have run (next frame).
     if (engine_.scene_awaits_start()) return;
     emscripten_webgl_make_context_current(context_);
-    renderer_->draw_frame(width_px_, height_px_);
+    // The same view as the full screen's, in the buffer's pixels.
+    renderer_->draw_frame(buffer_w_px_, buffer_h_px_);
     drawn_since_step_ = true;
     if (!first_frame_shown_) {
         first_frame_shown_ = true;
@@ -453,21 +513,32 @@ void WebGame::frame() {
     if (!stepped_early_ && last_frame_s_ >= 0 && now - last_frame_s_ < period * 0.8) return;
 
     if (last_frame_s_ >= 0) {
-        const double interval_ms = (now - last_frame_s_) * 1000.0;
-        worst_frame_ms_ = std::max(worst_frame_ms_, interval_ms);
-        if (interval_ms > 33.4) ++frames_over_33ms_;
+        const double interval_s = now - last_frame_s_;
+        worst_frame_ms_ = std::max(worst_frame_ms_, interval_s * 1000.0);
+        if (interval_s * 1000.0 > 33.4) ++frames_over_33ms_;
+        // The interval holds the last frame's own work; the rest is the browser's and the GPU's.
+        if (scale_.frame(now, interval_s, last_cpu_s_, period)) {
+            ++scale_changes_;
+            size_buffer();
+            log::info("page: render scale ", std::lround(scale_.linear() * 1000) / 1000.0, " (",
+                      buffer_w_px_, "x", buffer_h_px_, " px)");
+        }
     }
     last_frame_s_ = now;
     ++frames_;
     if (fps_window_start_s_ < 0) fps_window_start_s_ = now;
     ++fps_window_frames_;
+    cpu_window_s_ += last_cpu_s_;
     if (now - fps_window_start_s_ >= 1.0) {
         fps_ = fps_window_frames_ / (now - fps_window_start_s_);
+        cpu_ms_ = cpu_window_s_ * 1000.0 / fps_window_frames_;
         fps_window_start_s_ = now;
         fps_window_frames_ = 0;
+        cpu_window_s_ = 0;
     }
+    last_cpu_s_ = 0;
 
-    follow_canvas_size();
+    if (size_changed_) follow_canvas_size();
     if (!stepped_early_) advance(now);
     stepped_early_ = false;
     draw();
@@ -479,6 +550,7 @@ void WebGame::frame() {
         cake_page_keep_awake(keep_awake_asked_ ? 1 : 0);
     }
     if (control_->quit_requested()) end();
+    last_cpu_s_ += now_s() - now;
 }
 
 void WebGame::flush_settings() {
@@ -521,6 +593,12 @@ nlohmann::json WebGame::state() const {
     s["first_frame_ms"] = first_frame_ms_ >= 0 ? nlohmann::json(first_frame_ms_) : nlohmann::json();
     s["width_px"] = width_px_;
     s["height_px"] = height_px_;
+    s["render_scale"] = scale_.linear();
+    s["render_scale_fixed"] = scale_.fixed();
+    s["render_scale_changes"] = scale_changes_;
+    s["buffer_width_px"] = buffer_w_px_;
+    s["buffer_height_px"] = buffer_h_px_;
+    s["cpu_ms"] = cpu_ms_;
     s["sound"] = options_.mute
                      ? "muted"
                      : (audio_.running() ? "running" : (audio_.is_open() ? "waiting" : "none"));

@@ -3,8 +3,18 @@
 // sound), the page's events and the page's lifecycle. web::run makes the one instance.
 //
 // Frames: requestAnimationFrame calls frame(); it steps the engine (capped at the game's target
-// frame rate), draws and tops up the sound. The canvas follows its CSS size times the
-// devicePixelRatio every frame, so resizes and turns need no event of their own.
+// frame rate), draws and tops up the sound. The engine's screen is the canvas's CSS size times
+// the devicePixelRatio; the page tells when either changes (resize, turn, zoom, another monitor)
+// and the next frame reads them again.
+//
+// Render resolution: the canvas's drawing buffer is the screen times a render scale (a share
+// of each side, RenderScale), which the browser stretches over the canvas's CSS box. When the
+// frames come late while the game's own work is short (the GPU cannot fill that many pixels)
+// the scale goes down a step, and up again when they have come on time for a while. The engine
+// keeps the full screen size: the UI and the world are laid out, and taps mapped, as at full
+// resolution, and the renderer draws the same view into the smaller buffer. It never goes below
+// 720 rows or one row per CSS pixel, whichever is more (the art's 6 px outlines at 128 px per
+// unit stay over 3 px there); `scale=1` in the address keeps the full resolution.
 //
 // Taps that open pages: a browser opens a store or privacy page only inside the event of the
 // player's own tap (pop-up blocking). So a finger or mouse release is not left for the next
@@ -23,6 +33,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/common/frame_pacer.hpp"
+#include "platform/backend/common/render_scale.hpp"
 #include "platform/backend/web/web_audio.hpp"
 #include "platform/backend/web/web_backend.hpp"
 #include "platform/core/math.hpp"
@@ -63,6 +74,8 @@ public:
     void set_hidden(bool hidden, const char* why);
     void context_lost();
     void context_restored();
+    // The canvas's CSS size or the devicePixelRatio may have changed.
+    void size_changed() { size_changed_ = true; }
 
     // ---- for the test door ----
     nlohmann::json state() const;
@@ -83,6 +96,8 @@ private:
     void advance(double now_s);
     void draw();
     void follow_canvas_size();
+    // Sizes the drawing buffer for the screen and the render scale.
+    void size_buffer();
     Vec2 to_px(double x_css, double y_css) const;
     void flush_settings();
     void end();
@@ -97,8 +112,11 @@ private:
     WebAudio audio_;
     FramePacer pacer_;
 
-    int width_px_ = 0, height_px_ = 0;  // the canvas's drawing buffer
-    double css_w_ = 1, css_h_ = 1;      // its CSS size
+    int width_px_ = 0, height_px_ = 0;       // the engine's screen: CSS size × devicePixelRatio
+    int buffer_w_px_ = 0, buffer_h_px_ = 0;  // the canvas's drawing buffer
+    double css_w_ = 1, css_h_ = 1;           // the canvas's CSS size
+    bool size_changed_ = true;
+    RenderScale scale_;
     Source source_ = Source::None;
     long touch_id_ = -1;
 
@@ -111,6 +129,7 @@ private:
     bool first_frame_shown_ = false;
     bool drawn_since_step_ = false;
     double last_frame_s_ = -1;  // when the last frame was shown (performance.now, seconds)
+    double last_cpu_s_ = 0;     // the game's own time in it (with an early step's)
 
     // Measured over shown frames.
     std::uint64_t frames_ = 0;
@@ -121,6 +140,9 @@ private:
     int fps_window_frames_ = 0;
     int context_losses_ = 0;
     double first_frame_ms_ = -1;
+    double cpu_ms_ = 0;  // mean of the game's own time a frame, over the fps window
+    double cpu_window_s_ = 0;
+    int scale_changes_ = 0;
 };
 
 }  // namespace engine

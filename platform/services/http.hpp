@@ -29,6 +29,11 @@
 // Addresses: "http://..." and "https://..." are URLs. "file:PATH" takes a plain path (absolute,
 // or relative to the working folder; spaces and other characters need no escaping), while
 // "file:///..." is passed on as a URL.
+//
+// The browser build (web/http.cpp) keeps this interface with the page's requests: no frame
+// waits, the time and size limits hold (an oversized body is aborted as it arrives), redirects
+// are the browser's, "file:" addresses of the pack are fetched from the site, another site's
+// answer needs its permission (CORS), and pictures are decoded by the browser in a worker.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

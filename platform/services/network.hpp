@@ -6,6 +6,7 @@
 //   if (engine::network::reachable()) ...   // cheap: one getifaddrs() call
 //
 // Tests (and a player who wants no ads at all) can force "no network" process-wide.
+// In the browser (web/network.cpp) it is what the browser says of its network (navigator.onLine).
 namespace engine::network {
 
 // True when an interface other than loopback is up with an IPv4 or IPv6 address, and "no

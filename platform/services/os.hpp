@@ -9,6 +9,8 @@
 // By default addresses are only recorded (and logged), never opened: tests and headless runs
 // must not send anything beyond this machine. The window backend turns real opening on with
 // set_open_mode(OpenMode::System). Recorded addresses can be read back (opened_addresses()).
+// In the browser, System mode opens a new tab (window.open with noopener), which browsers allow
+// only in the player's tap: the web backend runs a tap's frame inside the touch event.
 //
 // The screen, keep-awake, frame-rate and quit calls go to the current engine's AppControl and
 // Screen, which the backend reads every frame.

@@ -14,6 +14,7 @@
 //
 // An id is checked before it goes near a path: dot-separated parts of letters, digits, '_' and
 // '-', at least two parts, at most 255 bytes. Anything else is not installed.
+// A page cannot see the device's applications: in the browser nothing is installed.
 #include <filesystem>
 #include <string_view>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "platform/services/picture_header.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -44,6 +45,10 @@ bool picture_claimed_size(std::string_view b, PictureKind kind, long long& w, lo
             ++at;
             continue;
         }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // TEM, RSTn: no length
+            at += 2;
+            continue;
+        }
         const std::size_t length = be16(b, at + 2);
         if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
             marker != 0xCC) {
@@ -52,8 +57,11 @@ bool picture_claimed_size(std::string_view b, PictureKind kind, long long& w, lo
             w = be16(b, at + 7);
             return true;
         }
-        if (length < 2) return false;
-        at += 2 + length;
+        // An APPn or COM segment with a length under 2 is skipped after its length, as libjpeg
+        // does; any other such segment is corrupt.
+        const bool skipped = (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
+        if (length < 2 && !skipped) return false;
+        at += 2 + std::max<std::size_t>(length, 2);
     }
     return false;
 }

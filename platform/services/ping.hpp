@@ -16,6 +16,9 @@
 // Addresses are numeric only, so nothing is looked up: "203.0.113.7", "2001:db8::7", and with a
 // port (which always makes it a TCP probe) "127.0.0.1:8080" or "[::1]:8080". Anything else fails
 // at once. No exception leaves this class; sockets are closed when the Ping goes.
+//
+// In the browser (web/ping.cpp) a ping is a timed HEAD request (Method::HttpRequest): a numeric
+// host asks the build's ping address (CAKE_WEB_PING_ADDRESS), a URL or a site path is asked.
 #include <chrono>
 #include <string>
 #include <string_view>

@@ -11,6 +11,9 @@
 // socket) is the player's, not ours: it is never opened for writing, moved or replaced; the game
 // starts from defaults, keeps this run's settings in memory and says so in one log line.
 //
+// In the browser (web/settings_storage.cpp) the same text lives in local storage under the
+// file's path as its key; damaged text gives back every entry that still reads (salvage).
+//
 // Everything here runs on the main thread. No exception leaves this class.
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the picture decoder of the download layer: no crash, leak or hang,
 // whatever the header claims; a picture that decodes is within the limits, has exactly its
-// size in pixels, and is premultiplied (no colour above its alpha); the header check that comes
-// before the browser's decoders agrees with it.
+// size in pixels, and is premultiplied (no colour above its alpha); a size that the header check
+// before the browser's decoders lets through is the picture's own.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,13 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Small limits keep each run quick; the checks are the same at any size.
     constexpr engine::PictureSize kLimits{.max_width_px = 256, .max_height_px = 256};
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    // The header check of the browser build reads the same bytes safely, and passes every
-    // picture that decodes, with its real size.
+    // The header check of the browser build reads the same bytes safely, and a size it lets
+    // through is the size the picture really has (it may refuse an odd file the decoder reads;
+    // it must never pass a small claim for a larger picture).
     long long w = -1, h = -1;
     const std::string refused = engine::check_picture_header(bytes, kLimits, w, h);
     std::string error;
     auto image = engine::decode_picture(bytes, kLimits, error);
-    if (image && (!refused.empty() || w != image->width || h != image->height)) std::abort();
+    if (image && refused.empty() && (w != image->width || h != image->height)) std::abort();
     if (!image) {
         if (error.empty()) std::abort();  // a refusal always says why
         return 0;

@@ -380,6 +380,9 @@ TEST(PictureDecode, TheHeaderCheckRefusesSizesAndKindsBeforeDecoding) {
          "not a PNG or JPEG picture"},
         {"a good PNG at the limit", png(4096, 1, {1, 2, 3, 255}), ""},
         {"a good JPEG", good_jpeg, ""},
+        // Markers without a length (TEM) before the frame: libjpeg reads past them, so must this.
+        {"a JPEG with a TEM marker and fill bytes after its start",
+         good_jpeg.substr(0, 2) + "\xFF\xFF\xFF\x01" + good_jpeg.substr(2), ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -54,7 +54,7 @@ TEST(WebRules, AFailedRequestSaysWhyAndATimeOutIsToldByTheClock) {
              Row{0, 10.0, 10.0, "timed out after 10 s"},
              Row{0, 2.7, 2.5, "timed out after 2.5 s"},
              // No status before the limit: the network or the browser said no (CORS).
-             Row{0, 0.05, 10.0, "no answer (a network error, or the browser blocked it"},
+             Row{0, 0.05, 10.0, "no answer (a network error, or blocked by the browser"},
              Row{0, 9.9, 10.0, "no answer ("},
              Row{404, 0.05, 10.0, "HTTP 404"},
              // A status is never a time-out, however late.

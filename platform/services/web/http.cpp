@@ -124,7 +124,7 @@ std::shared_ptr<Http::Decoding> Http::decode(std::string bytes, PictureSize limi
     // The header first: a size over the limits never reaches the browser's decoder.
     std::string refused = check_picture_header(bytes, limits, w, h);
     if (refused.empty()) {
-        auto job = web::PictureDecoder::start(bytes, limits);
+        auto job = web::PictureDecoder::start(bytes, limits, int(w), int(h));
         if (job) {
             impl_->decodes.push_back({d, std::move(job)});
             return d;

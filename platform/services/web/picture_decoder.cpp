@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace engine::web {
@@ -163,15 +164,30 @@ EM_JS(void, cake_picture_drop, (int id), {
 
 }  // namespace
 
+PictureDecoder::Job::Job(int id, PictureSize limits, int claimed_width_px, int claimed_height_px)
+    : id_(id), limits_(limits) {
+    pixels_.width = claimed_width_px;
+    pixels_.height = claimed_height_px;
+    pixels_.rgba.reserve(std::size_t(claimed_width_px) * std::size_t(claimed_height_px) * 4);
+}
+
 PictureDecoder::Job::~Job() {
     if (!done_) cake_picture_drop(id_);
+}
+
+void PictureDecoder::Job::grow(std::size_t up_to) {
+    const std::size_t size = pixels_.rgba.size();
+    if (size < up_to) pixels_.rgba.resize(size + std::min(kSliceBytes, up_to - size));
 }
 
 bool PictureDecoder::Job::poll() {
     if (done_) return true;
     int w = 0, h = 0;
     const int state = cake_picture_state(id_, &w, &h);
-    if (state == 0) return false;
+    if (state == 0) {
+        grow(pixels_.rgba.capacity());
+        return false;
+    }
     done_ = true;
     if (state == 1) {
         if (w < 1 || h < 1 || w > limits_.max_width_px || h > limits_.max_height_px) {
@@ -181,7 +197,8 @@ bool PictureDecoder::Job::poll() {
                      std::to_string(limits_.max_height_px) + " limit";
             return true;
         }
-        RgbaImage image;
+        // As the header claimed (the usual case): the room made ready is used.
+        RgbaImage image = std::move(pixels_);
         image.width = w;
         image.height = h;
         image.rgba.resize(std::size_t(w) * std::size_t(h) * 4);
@@ -197,16 +214,18 @@ bool PictureDecoder::Job::poll() {
         error_ = "the picture was lost";
     }
     if (error_.empty()) error_ = "corrupt picture (the browser could not decode it)";
+    pixels_ = {};
     return true;
 }
 
 std::unique_ptr<PictureDecoder::Job> PictureDecoder::start(std::string_view bytes,
-                                                           PictureSize limits) {
+                                                           PictureSize limits, int claimed_width_px,
+                                                           int claimed_height_px) {
     if (bytes.size() > std::size_t(INT_MAX)) return nullptr;
     const int id = cake_picture_start(reinterpret_cast<const unsigned char*>(bytes.data()),
                                       int(bytes.size()), limits.max_width_px, limits.max_height_px);
     if (id <= 0) return nullptr;
-    return std::make_unique<Job>(id, limits);
+    return std::make_unique<Job>(id, limits, claimed_width_px, claimed_height_px);
 }
 
 bool PictureDecoder::in_worker() {

@@ -22,7 +22,7 @@ public:
     // One picture being decoded. Dropping it forgets the browser's result when it comes.
     class Job {
     public:
-        explicit Job(int id, PictureSize limits) : id_(id), limits_(limits) {}
+        Job(int id, PictureSize limits, int claimed_width_px, int claimed_height_px);
         ~Job();
         Job(const Job&) = delete;
         Job& operator=(const Job&) = delete;
@@ -34,15 +34,27 @@ public:
         const std::string& error() const { return error_; }
 
     private:
+        // Makes `pixels_` one slice longer (see kSliceBytes).
+        void grow(std::size_t up_to);
+
         int id_ = 0;
         PictureSize limits_;
+        // The pixels' room, for the size the header claims: reserved at the start and filled
+        // with zeros a slice a frame while the browser decodes, so that no frame pays for
+        // clearing a whole large picture at once.
+        RgbaImage pixels_;
         bool done_ = false;
         std::optional<RgbaImage> image_;
         std::string error_;
     };
 
+    // Bytes of the pixels' room cleared per frame while a picture is being decoded.
+    static constexpr std::size_t kSliceBytes = 2u << 20;
+
     // Hands the bytes to the browser; nothing when the browser cannot decode pictures at all.
-    static std::unique_ptr<Job> start(std::string_view bytes, PictureSize limits);
+    // The claimed size is the header's (check_picture_header), within the limits.
+    static std::unique_ptr<Job> start(std::string_view bytes, PictureSize limits,
+                                      int claimed_width_px, int claimed_height_px);
     // Whether the decoding runs in a worker (false: on the main thread, or not started yet).
     static bool in_worker();
 };

@@ -181,9 +181,12 @@ describe('touch', () => {
       await game.placeOf('ratebutton');
       // The menu's buttons take touches once the entrance is over.
       await game.until('the menu standing', (s) => s.frame > 240);
+      await game.shot(path.join(shots, 'phone', 'menu.png'));
       await game.tap('ratebutton');
       await game.until('the adult\'s question', async () => (await game.dump('ParentalGate')) !== null);
       assert.deepEqual(await game.opened(), []);
+      await game.frames(20);
+      await game.shot(path.join(shots, 'phone', 'gate.png'));
       // One tap of a key types one digit: the first slot shows it, the second none.
       await game.tap('ParentalGate/panel/key3');
       await game.frames(10);
@@ -240,6 +243,8 @@ describe('touch', () => {
       const game = new Game(page, 'phone back');
       await game.goto(pageUrl(siteServer, { scene: 'selection' }));
       await game.untilScene('selection');
+      await game.frames(30);
+      await game.shot(path.join(shots, 'phone', 'selection.png'));
       await page.evaluate(() => { window.__samePage = true; });
       const gameUrl = page.url();
       for (let i = 0; i < 2; ++i) {

@@ -53,7 +53,6 @@ before(async () => {
   if (!siteIsBuilt()) throw new Error(`no web site in ${site}: build it with ./scripts/web`);
   browser = await launchBrowser();
   siteServer = await serveSite();
-  await fs.rm(shots, { recursive: true, force: true });
 });
 
 after(async () => {

@@ -372,24 +372,19 @@ int Atlas::release_unused(std::uint64_t release) {
     return released;
 }
 
-int Atlas::upload_wanted(double budget_ms, std::size_t max_bytes) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point started = Clock::now();
-    int left = 0;
-    bool uploaded = false;
+int Atlas::upload_wanted(int max_pages, std::size_t max_bytes) {
+    int left = 0, uploaded = 0;
     for (int page = 0; page < page_count(); ++page) {
         Page& p = pages_[std::size_t(page)];
         if (!p.wanted_until || p.texture || p.failed) continue;
         const auto [w, h] = p.pack ? p.pack->page_size(p.pack_page) : std::pair{p.width, p.height};
         if (texture_bytes_ + std::size_t(w) * std::size_t(h) * 4 > max_bytes) continue;
-        const double spent =
-            std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-        if ((uploaded && spent >= budget_ms) || (page_ready_ && !page_ready_(p.pack_page))) {
+        if (uploaded >= max_pages || (page_ready_ && !page_ready_(p.pack_page))) {
             ++left;
             continue;
         }
         upload(page);
-        uploaded = true;
+        ++uploaded;
     }
     return left;
 }

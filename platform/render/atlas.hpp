@@ -137,10 +137,10 @@ public:
     // a lost context), and forgets the wants that end with it. Returns how many pages went.
     // Call with the drawing context current.
     int release_unused(std::uint64_t release);
-    // Uploads wanted pages that are not textures yet, one at least and then more while
-    // `budget_ms` lasts, none that would take the textures past `max_bytes`. Returns the wanted
-    // pages still to upload within that (not ready ones included).
-    int upload_wanted(double budget_ms, std::size_t max_bytes);
+    // Uploads up to `max_pages` wanted pages that are not textures yet, none that would take the
+    // textures past `max_bytes`. Returns the wanted pages still to upload within that (not ready
+    // ones included).
+    int upload_wanted(int max_pages, std::size_t max_bytes);
     // How long the last page upload took (decoding its file included), ms.
     double last_upload_ms() const { return last_upload_ms_; }
 

@@ -741,7 +741,7 @@ void Renderer::draw_frame(int width_px, int height_px) {
         atlas_.release_unused(scene_changes_);
     }
     if (pages_to_prepare_ > 0)
-        pages_to_prepare_ = atlas_.upload_wanted(kPrepareBudget_ms, kPrepareMax_bytes);
+        pages_to_prepare_ = atlas_.upload_wanted(kPreparePagesPerFrame, kPrepareMax_bytes);
     stats_.depth_pass = gl_->last_used_depth();
     stats_.shaded_px = gl_->last_mask_pass().shaded_px;
     stats_.overdraw = stats_.shaded_px / (double(f.width_px) * double(f.height_px));

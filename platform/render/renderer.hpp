@@ -118,14 +118,15 @@ public:
     }
 
     // Asks for pages of the pack ahead of their first draw (the next scene's, while the loading
-    // scene runs): draw_frame uploads them a few milliseconds a frame after drawing, as long as
+    // scene runs): draw_frame uploads one a frame after drawing, as long as
     // the textures stay within kPrepareMax_bytes (the rest upload when first drawn), and the
     // next scene change keeps them.
     void prepare_pages(const std::vector<int>& pack_pages);
     // The pack pages asked for that are not textures yet.
     int pages_to_prepare() const { return pages_to_prepare_; }
-    // Milliseconds a frame may spend uploading pages asked for ahead (one page at least).
-    static constexpr double kPrepareBudget_ms = 4;
+    // Pages asked for ahead that a frame uploads (one takes a few milliseconds; the loading
+    // scene's five seconds have 300 frames).
+    static constexpr int kPreparePagesPerFrame = 1;
     // Texture memory that pages asked for ahead may fill up to.
     static constexpr std::size_t kPrepareMax_bytes = std::size_t(64) << 20;
 

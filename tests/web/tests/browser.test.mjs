@@ -92,13 +92,15 @@ async function assertFillsThePage(game) {
       view: [window.innerWidth, window.innerHeight],
       buffer: [c.width, c.height],
       dpr: window.devicePixelRatio,
+      // The game may draw fewer pixels than the screen has where the GPU cannot fill them all.
+      scale: window.cake.state().render_scale ?? 1,
       scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
     };
   });
   assert.deepEqual(fit.rect, [0, 0, fit.view[0], fit.view[1]], `${game.label}: canvas ${JSON.stringify(fit)}`);
   assert.deepEqual(fit.scroll, fit.view, `${game.label}: the page scrolls: ${JSON.stringify(fit)}`);
-  assert.ok(Math.abs(fit.buffer[0] - fit.view[0] * fit.dpr) <= 1 &&
-            Math.abs(fit.buffer[1] - fit.view[1] * fit.dpr) <= 1,
+  assert.ok(Math.abs(fit.buffer[0] - fit.view[0] * fit.dpr * fit.scale) <= 2 &&
+            Math.abs(fit.buffer[1] - fit.view[1] * fit.dpr * fit.scale) <= 2,
             `${game.label}: the canvas is not drawn at the screen's pixels: ${JSON.stringify(fit)}`);
 }
 

@@ -13,10 +13,10 @@
 // Going down: the frames of the last half second came, on average, later than the game's period
 // (by 5 %), while the game's own CPU time was well under the period, so that fewer pixels would
 // help. One step is 0.85 of the pixels, two when the frames come at two thirds of the rate or
-// less. Going up: the frames have come on time for a while (3 s); a step up that turns out too
-// slow again within a few seconds goes back one step and doubles the wait before the next try
-// at that level (up to a minute), so a display at its limit settles instead of swinging. Two
-// changes are never less than a second apart. Stalls (a frame over 0.1 s: a load, a hidden tab) are
+// less. Going up: the frames have come on time for a while (5 s); a step up that turns out too
+// slow again within 10 s goes back one step and doubles the wait before the next try at that
+// level (up to a minute), so a display at its limit settles instead of swinging. Two changes
+// are never less than a second apart. Stalls (a frame over 0.1 s: a load, a hidden tab) are
 // left out of the judging.
 #include <algorithm>
 #include <array>
@@ -32,10 +32,10 @@ public:
     static constexpr double kFast = 1.02;     // mean interval under period × this: on time
     static constexpr double kBusy = 0.6;      // CPU time over period × this: fill is not it
     static constexpr double kVerySlow = 1.5;  // two steps down at once
-    static constexpr double kCalm_s = 3;      // on time this long before a step up
+    static constexpr double kCalm_s = 5;      // on time this long before a step up
     static constexpr double kMaxCalm_s = 60;  // the longest wait after failed steps up
     static constexpr double kGap_s = 1;       // between two changes at least
-    static constexpr double kProbe_s = 4;     // a step up slow again this soon has failed
+    static constexpr double kProbe_s = 10;    // a step up slow again this soon has failed
     static constexpr double kStall_s = 0.1;   // frames longer than this are not judged
 
     // The fewest pixels allowed, as a share of the screen's, in (0, 1].

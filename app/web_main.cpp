@@ -27,6 +27,7 @@
 #include "platform/core/handle.hpp"
 #include "platform/core/log.hpp"
 #include "platform/services/os.hpp"
+#include "shell/ParentalGate.hpp"
 
 namespace {
 
@@ -198,6 +199,11 @@ int main() {
             return a;
         };
     }
+    page.questions["gate"] = [] {
+        const ParentalGate* gate = ParentalGate::showing();
+        if (!gate) return nlohmann::json();
+        return nlohmann::json{{"digits", gate->digits()}, {"typed", gate->typed()}};
+    };
     if (!web::run(engine, std::move(page), &error)) {
         cake_page_failed(("cakegame: " + error).c_str());
         return 2;

@@ -13,6 +13,7 @@
 // The page (platform/backend/web/site/index.html) holds the canvas and the test door
 // `window.cake`, whose questions are answered by the functions of web_door.cpp.
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -31,6 +32,9 @@ struct PageOptions {
     bool full_resolution = false;
     // The state of the game playing itself, for the test door (null when it does not).
     std::function<nlohmann::json()> autoplay_state;
+    // More questions the test door answers (cake.ask(name) in the page), from the game's layers
+    // above this one, e.g. "gate": the adult's question on screen.
+    std::map<std::string, std::function<nlohmann::json()>, std::less<>> questions;
 };
 
 // Opens the WebGL context on #canvas, the sound and the page's events, and starts the frames.

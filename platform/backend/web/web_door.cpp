@@ -94,6 +94,13 @@ EMSCRIPTEN_KEEPALIVE const char* cake_door_settings() {
     return answer(out);
 }
 
+// cake.ask(question): what the game answers to one of its own questions (web::PageOptions), or
+// null.
+EMSCRIPTEN_KEEPALIVE const char* cake_door_ask(const char* question) {
+    WebGame* g = WebGame::instance();
+    return answer(g && question ? g->ask(question) : nlohmann::json());
+}
+
 // cake.opened(): the addresses the game has opened, oldest first.
 EMSCRIPTEN_KEEPALIVE const char* cake_door_opened() {
     return answer(engine::os::opened_addresses());

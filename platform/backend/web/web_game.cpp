@@ -607,6 +607,11 @@ nlohmann::json WebGame::state() const {
     return s;
 }
 
+nlohmann::json WebGame::ask(const std::string& question) const {
+    auto it = options_.questions.find(question);
+    return it != options_.questions.end() && it->second ? it->second() : nlohmann::json();
+}
+
 nlohmann::json WebGame::where(const std::string& name) const {
     Automation a(engine_);
     Vec2 px;

@@ -79,6 +79,8 @@ public:
 
     // ---- for the test door ----
     nlohmann::json state() const;
+    // The answer to one of the page options' questions; null for an unknown one.
+    nlohmann::json ask(const std::string& question) const;
     // Where a tap on the object lands, in CSS pixels from the page's top left; null when it has
     // no place on the screen.
     nlohmann::json where(const std::string& name) const;

@@ -116,6 +116,10 @@ export class Game {
   opened() {
     return this.page.evaluate(() => window.cake.opened());
   }
+  // The adult's question on screen ({digits, typed}), or null.
+  gate() {
+    return this.page.evaluate(() => window.cake.gate());
+  }
 
   // Waits until fn(state) holds, reading the state every `every` ms; fails with the last state.
   async until(what, fn, { timeout = 60_000, every = 100 } = {}) {

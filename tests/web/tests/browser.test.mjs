@@ -178,6 +178,9 @@ describe('the cakes played by the game itself', { concurrency: jobs }, () => {
 describe('touch', () => {
   it('a tap is one press, and a store page opens only through the adult\'s question', async () => {
     const { context, game } = await newGame('phone', { scene: 'Main MenuE' }, 'phone gate');
+    // The pages the game opens are answered here: nothing leaves this machine.
+    await context.route((url) => !['127.0.0.1', 'localhost', '[::1]'].includes(url.hostname),
+                        (route) => route.fulfill({ status: 200, contentType: 'text/html', body: '<title>outside</title>' }));
     try {
       await game.placeOf('ratebutton');
       // The menu's buttons take touches once the entrance is over.
@@ -202,13 +205,32 @@ describe('touch', () => {
       // A wrong answer opens nothing either.
       await game.frames(10);
       await game.tap('privacybutton');
-      await game.until('the adult\'s question', async () => (await game.dump('ParentalGate')) !== null);
-      for (const key of ['key1', 'key1', 'key1']) {
-        await game.tap(`ParentalGate/panel/${key}`);
+      await game.until('the adult\'s question', async () => (await game.gate()) !== null);
+      const wrong = (await game.gate()).digits.map((d) => (d + 1) % 10);
+      for (const d of wrong) {
+        await game.tap(`ParentalGate/panel/key${d}`);
         await game.frames(6);
       }
-      await game.frames(10);
+      await game.until('the question closed', async () => (await game.gate()) === null);
       assert.deepEqual(await game.opened(), []);
+      // The right answer opens the page, in a tab of its own, inside the adult's own tap (a
+      // pop-up blocker lets it through). After a wrong answer the gate pauses for 5 s.
+      await game.page.waitForTimeout(5500);
+      await game.tap('privacybutton');
+      await game.until('the adult\'s question again', async () => (await game.gate()) !== null);
+      const right = (await game.gate()).digits;
+      const popup = context.waitForEvent('page', { timeout: 10_000 });
+      for (const d of right) {
+        await game.tap(`ParentalGate/panel/key${d}`);
+        await game.frames(6);
+      }
+      const opened = await game.opened();
+      assert.equal(opened.length, 1, `one page opened: ${JSON.stringify(opened)}`);
+      assert.match(opened[0], /^https:\/\//);
+      const tab = await popup;
+      await tab.waitForLoadState();
+      assert.equal(tab.url(), new URL(opened[0]).href, 'the new tab shows the page');
+      await tab.close();
       game.assertNoFaults();
     } finally {
       await context.close();

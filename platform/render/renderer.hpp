@@ -168,7 +168,10 @@ private:
         bool hidden = false;  // covered by opaque quads drawn after it
         bool covers = false;  // paints `cover` opaque (a sprite's solid part, unmasked)
         ViewRect cover{};
+        // A sprite drawn as its picture's outline: its trimmed rect in scratch_ (else kNoRect).
+        std::uint32_t rect = kNoRect;
     };
+    static constexpr std::uint32_t kNoRect = ~std::uint32_t(0);
     // Leaves out, or draws in pieces around, what opaque quads drawn after it cover: in the
     // screen layers, and in the world (the screen layers' opaque quads covering it too).
     void save_fill(int width_px, int height_px);

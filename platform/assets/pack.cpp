@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <set>
 #include <sstream>
 
@@ -108,7 +109,7 @@ bool read_hull(const json& v, double w, double h, PictureInfo& info) {
             turn, double(b.x - a.x) * double(c.x - b.x) + double(b.y - a.y) * double(c.y - b.y));
         twice_area += double(a.x) * double(b.y) - double(b.x) * double(a.y);
     }
-    if (std::abs(std::abs(turns) - 2 * 3.14159265358979) > 1e-3 || std::abs(twice_area) < 1e-6)
+    if (std::abs(std::abs(turns) - 2 * std::numbers::pi) > 1e-3 || std::abs(twice_area) < 1e-6)
         return false;
     info.hull_points = n;
     std::copy(p, p + n, info.hull);

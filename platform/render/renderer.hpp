@@ -11,7 +11,8 @@
 // and things outside the view cost next to nothing.
 //
 // Fill is what a phone's GPU spends first, so a frame shades as few pixels as gives the same
-// picture (set_fill_saving): a sprite draws only the part of its picture that shows; what the
+// picture (set_fill_saving): a sprite draws only the part of its picture that shows (the
+// convex outline of its visible texels, as a fan of triangles, or their rect); what the
 // opaque parts of pictures drawn later hide (the upright ones, in the world and in the screen
 // layers) is left out, or drawn in pieces around them; large runs of opaque pictures are drawn
 // without blending. On a target with a depth buffer those unblended runs of the world go first,

@@ -214,7 +214,11 @@ void Renderer::emit_sprite(const SpriteRenderer& s, const AtlasPicture& pic) {
                       pic.v1, pic.u1, pic.v0, rgba);
         }
         quad_bounds(q, lo, hi);
-        if (!visible(view_, lo, hi)) {
+        // A sprite scaled to nothing (popping in from scale 0) covers no pixel: drawing its
+        // empty quad would only cost batches.
+        const bool flat = m.m[0][0] * m.m[1][1] - m.m[0][1] * m.m[1][0] == 0 || area.x == 0 ||
+                          area.y == 0;
+        if (flat || !visible(view_, lo, hi)) {
             ++stats_.sprites_culled;
             return;
         }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <set>
 #include <sstream>
 
@@ -78,6 +79,41 @@ std::optional<Vec2> pair_of(const json& v) {
     if (!v.is_array() || v.size() != 2 || !finite_number(v[0]) || !finite_number(v[1]))
         return std::nullopt;
     return Vec2{v[0].get<float>(), v[1].get<float>()};
+}
+
+// A picture's outline: x, y numbers of 3 to kMaxHullPoints corners in [0, w] x [0, h], in order
+// round a convex polygon of some area, either way round.
+bool read_hull(const json& v, double w, double h, PictureInfo& info) {
+    constexpr std::size_t most = PictureInfo::kMaxHullPoints;
+    if (!v.is_array() || v.size() % 2 != 0 || v.size() < 6 || v.size() > 2 * most) return false;
+    Vec2 p[most];
+    const int n = int(v.size() / 2);
+    for (int i = 0; i < n; ++i) {
+        const json &x = v[std::size_t(2 * i)], &y = v[std::size_t(2 * i + 1)];
+        if (!finite_number(x) || !finite_number(y)) return false;
+        const double px = x.get<double>(), py = y.get<double>();
+        if (px < 0 || py < 0 || px > w || py > h) return false;
+        p[i] = {float(px), float(py)};
+    }
+    // Every turn the same way (none straight on), and once round only.
+    double turns = 0, twice_area = 0;
+    int sign = 0;
+    for (int i = 0; i < n; ++i) {
+        const Vec2 a = p[i], b = p[(i + 1) % n], c = p[(i + 2) % n];
+        const double turn =
+            double(b.x - a.x) * double(c.y - b.y) - double(b.y - a.y) * double(c.x - b.x);
+        const int s = turn > 0 ? 1 : turn < 0 ? -1 : 0;
+        if (s == 0 || (sign != 0 && s != sign)) return false;
+        sign = s;
+        turns += std::atan2(
+            turn, double(b.x - a.x) * double(c.x - b.x) + double(b.y - a.y) * double(c.y - b.y));
+        twice_area += double(a.x) * double(b.y) - double(b.x) * double(a.y);
+    }
+    if (std::abs(std::abs(turns) - 2 * std::numbers::pi) > 1e-3 || std::abs(twice_area) < 1e-6)
+        return false;
+    info.hull_points = n;
+    std::copy(p, p + n, info.hull);
+    return true;
 }
 
 AssetPack::Image checker_image() {
@@ -418,6 +454,12 @@ bool AssetPack::read_pictures(const fs::path& file) {
         if (e.contains("solid") &&
             !part("solid", info.solid_x, info.solid_y, info.solid_w, info.solid_h))
             info.solid_w = info.solid_h = 0;
+        if (e.contains("hull") && !read_hull(e["hull"], double(w), double(h), info))
+            log::warn("asset pack: picture '", name, "' in ", file.string(),
+                      " has a \"hull\" that is not a convex outline of 3 to ",
+                      PictureInfo::kMaxHullPoints,
+                      " corners (x, y, x, y, ...) inside its rect; "
+                      "its shown rect is drawn instead");
         pictures_.emplace(name, std::move(info));
     }
     return true;

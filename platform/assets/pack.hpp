@@ -34,6 +34,12 @@ struct PictureInfo {
     int shown_x = 0, shown_y = 0, shown_w = 0, shown_h = 0;
     // A part of the rect whose every texel is opaque (as shown_*; w 0: none).
     int solid_x = 0, solid_y = 0, solid_w = 0, solid_h = 0;
+    // A convex outline holding every texel that filtering takes a visible pixel from, when the
+    // pack gives one: hull_points corners (0: none) in order round it, in px from the rect's
+    // top-left, y down.
+    static constexpr int kMaxHullPoints = 8;
+    int hull_points = 0;
+    Vec2 hull[kMaxHullPoints]{};
 };
 
 // A sound file of the pack; the audio module decodes it (WAV, or Ogg Vorbis from an artist).

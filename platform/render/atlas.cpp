@@ -109,6 +109,32 @@ void Atlas::load_pack(AssetPack& pack) {
                 info.sv1 = float(pi->y + pi->shown_y + pi->shown_h) / float(ph);
             }
         }
+        static_assert(AtlasPicture::kMaxHullPoints >= PictureInfo::kMaxHullPoints);
+        // Sides of a part along the picture's edge that stop short of its corners.
+        auto short_side = [&](Vec2 a, Vec2 b) {
+            const float w = float(pi->w), h = float(pi->h);
+            const bool full_x = std::min(a.x, b.x) == 0 && std::max(a.x, b.x) == w;
+            const bool full_y = std::min(a.y, b.y) == 0 && std::max(a.y, b.y) == h;
+            return ((a.x == b.x && (a.x == 0 || a.x == w)) && !full_y) ||
+                   ((a.y == b.y && (a.y == 0 || a.y == h)) && !full_x);
+        };
+        {
+            const Vec2 lo{float(pi->shown_x), float(pi->shown_y)};
+            const Vec2 hi{float(pi->shown_x + pi->shown_w), float(pi->shown_y + pi->shown_h)};
+            info.shown_turnable = !short_side(lo, {lo.x, hi.y}) && !short_side(lo, {hi.x, lo.y}) &&
+                                  !short_side(hi, {lo.x, hi.y}) && !short_side(hi, {hi.x, lo.y});
+        }
+        for (int k = 0; k < pi->hull_points; ++k)
+            if (short_side(pi->hull[k], pi->hull[(k + 1) % pi->hull_points]))
+                info.hull_turnable = false;
+        const auto [pw, ph] = pack.page_size(pi->page);
+        info.hull_points = pi->opaque || pw <= 0 || ph <= 0 ? 0 : pi->hull_points;
+        for (int k = 0; k < info.hull_points; ++k) {
+            const Vec2 c = pi->hull[k];
+            info.hull[k] = {float(double(c.x) / pi->w), float(1 - double(c.y) / pi->h)};
+            info.hull_uv[k] = {float((pi->x + double(c.x)) / pw),
+                               float((pi->y + double(c.y)) / ph)};
+        }
         std::size_t id = std::size_t(Picture::named(name).id());
         if (table_.size() <= id) table_.resize(id + 1);
         table_[id] = {State::Found, info};

@@ -44,6 +44,18 @@ struct AtlasPicture {
     Vec2 solid_min{0, 0}, solid_max{1, 1};
     Vec2 shown_min{0, 0}, shown_max{1, 1};
     float su0 = 0, sv0 = 0, su1 = 1, sv1 = 1;
+    // A convex outline of the visible texels (the pack says which; 0 corners: none): drawn
+    // instead of the shown part where it is. Corners in order round it, as fractions of the
+    // size from the bottom-left, with their texture coordinates.
+    static constexpr int kMaxHullPoints = 8;
+    int hull_points = 0;
+    Vec2 hull[kMaxHullPoints];
+    Vec2 hull_uv[kMaxHullPoints];
+    // Whether the shown part and the outline draw the same pixels as the whole picture turned
+    // by any angle too: every edge of theirs along the picture's edge runs corner to corner.
+    // NOTE: along a part of an edge, the turned corners round elsewhere than the picture's, and
+    // a pixel whose centre lies on that edge may come out on the other side of it.
+    bool shown_turnable = true, hull_turnable = true;
 };
 
 // How the alpha of raw pixels is stored.

@@ -197,9 +197,13 @@ void Renderer::emit_sprite(const SpriteRenderer& s, const AtlasPicture& pic) {
     const std::uint32_t first = std::uint32_t(scratch_.size());
     Vec2 lo, hi;
 
+    // With an outline, the trimmed rect is kept after the sprite's quads (not among them) for
+    // when pieces of it around what covers it save more.
+    std::uint32_t rect = kNoRect;
+    const bool upright = m.m[0][1] == 0 && m.m[1][0] == 0;
     if (!s.tiled || !has_size) {
         DrawQuad q;
-        if (fill_saving_ && pic.trimmed) {
+        if (fill_saving_ && pic.trimmed && (upright || pic.shown_turnable)) {
             // Only the part with visible texels: the rest would blend clear texels.
             const Vec2 a = pic.shown_min, b = pic.shown_max;
             make_quad(q, m, fx * (ax0 + a.x * area.x), fy * (ay0 + a.y * area.y),
@@ -210,9 +214,29 @@ void Renderer::emit_sprite(const SpriteRenderer& s, const AtlasPicture& pic) {
                       pic.v1, pic.u1, pic.v0, rgba);
         }
         quad_bounds(q, lo, hi);
-        if (!visible(view_, lo, hi)) {
+        // A sprite scaled to nothing (popping in from scale 0) covers no pixel: drawing its
+        // empty quad would only cost batches.
+        const bool flat = m.m[0][0] * m.m[1][1] - m.m[0][1] * m.m[1][0] == 0 || area.x == 0 ||
+                          area.y == 0;
+        if (flat || !visible(view_, lo, hi)) {
             ++stats_.sprites_culled;
             return;
+        }
+        if (fill_saving_ && pic.hull_points >= 3 && (upright || pic.hull_turnable)) {
+            // Only the outline of the visible texels, as a fan of triangles two to a quad (the
+            // last one's fourth corner repeats its third when the corners are odd).
+            const int n = pic.hull_points;
+            DrawVertex c[AtlasPicture::kMaxHullPoints];
+            for (int k = 0; k < n; ++k) {
+                const float x = fx * (ax0 + pic.hull[k].x * area.x);
+                const float y = fy * (ay0 + pic.hull[k].y * area.y);
+                c[k] = {m.m[0][0] * x + m.m[0][1] * y + m.t.x,
+                        m.m[1][0] * x + m.m[1][1] * y + m.t.y, pic.hull_uv[k].x, pic.hull_uv[k].y,
+                        rgba};
+            }
+            for (int k = 1; k + 1 < n; k += 2)
+                scratch_.push_back({{c[0], c[k], c[k + 1], c[std::min(k + 2, n - 1)]}});
+            rect = std::uint32_t(scratch_.size());
         }
         scratch_.push_back(q);
     } else {
@@ -252,7 +276,7 @@ void Renderer::emit_sprite(const SpriteRenderer& s, const AtlasPicture& pic) {
             }
         }
     }
-    std::uint32_t count = std::uint32_t(scratch_.size()) - first;
+    const std::uint32_t count = std::uint32_t(scratch_.size()) - first - (rect != kNoRect);
     if (count == 0) {
         ++stats_.sprites_culled;
         return;
@@ -262,6 +286,7 @@ void Renderer::emit_sprite(const SpriteRenderer& s, const AtlasPicture& pic) {
     items_.push_back({sort_key(s.order, m.t.z), serial_of(s, kSprite), first, count, pic.page,
                       std::uint8_t(std::clamp(s.mask, 0, 2)), nullptr,
                       pic.opaque && rgba >> 24 == 255});
+    items_.back().rect = rect;
     // The rect the sprite paints opaque, when it is upright (turned by quarter turns at most).
     if (fill_saving_ && pic.solid && rgba >> 24 == 255 && s.mask == 0 && (!s.tiled || !has_size)) {
         const Vec2 a = pic.solid_min, b = pic.solid_max;
@@ -312,6 +337,20 @@ bool inside(const ViewRect& c, Vec2 lo, Vec2 hi) {
 }
 
 enum class Cut { Whole, Hidden, Pieces };
+
+// The area the quads cover (each convex, or a triangle with a corner repeated).
+float quads_area(const DrawQuad* q, std::size_t n) {
+    float sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        float twice = 0;
+        for (int k = 0; k < 4; ++k) {
+            const DrawVertex &a = q[i].v[k], &b = q[i].v[(k + 1) % 4];
+            twice += a.x * b.y - b.x * a.y;
+        }
+        sum += std::abs(twice) * 0.5f;
+    }
+    return sum;
+}
 
 // An axis-aligned quad's rect less the covers, as quads appended to `out` (texture coordinates
 // follow the position, as they did across the whole quad; the pieces meet on exactly shared
@@ -448,16 +487,22 @@ void Renderer::save_fill(int width_px, int height_px) {
                 break;
             }
         if (it.hidden || it.line) continue;
-        const DrawQuad whole = scratch_[it.first];
-        const bool single = it.count == 1 && axis_aligned(whole);
+        const bool outline = it.rect != kNoRect;
+        const DrawQuad whole = scratch_[outline ? it.rect : it.first];
+        const bool single = (it.count == 1 || outline) && axis_aligned(whole);
         if (single && !covers_.empty()) {
             pieces_.clear();
-            const Cut cut = cut_quad(whole, covers_, worth, pieces_);
+            Cut cut = cut_quad(whole, covers_, worth, pieces_);
             if (cut == Cut::Hidden) {
                 it.hidden = true;
                 ++stats_.hidden;
                 continue;
             }
+            // An outline stays when it shades less than the pieces of the rect.
+            if (cut == Cut::Pieces && outline &&
+                quads_area(&scratch_[it.first], it.count) <=
+                    quads_area(pieces_.data(), pieces_.size()))
+                cut = Cut::Whole;
             if (cut == Cut::Pieces) {
                 it.first = std::uint32_t(scratch_.size());
                 it.count = std::uint32_t(pieces_.size());

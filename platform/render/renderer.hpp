@@ -11,7 +11,8 @@
 // and things outside the view cost next to nothing.
 //
 // Fill is what a phone's GPU spends first, so a frame shades as few pixels as gives the same
-// picture (set_fill_saving): a sprite draws only the part of its picture that shows; what the
+// picture (set_fill_saving): a sprite draws only the part of its picture that shows (the
+// convex outline of its visible texels, as a fan of triangles, or their rect); what the
 // opaque parts of pictures drawn later hide (the upright ones, in the world and in the screen
 // layers) is left out, or drawn in pieces around them; large runs of opaque pictures are drawn
 // without blending. On a target with a depth buffer those unblended runs of the world go first,
@@ -187,7 +188,10 @@ private:
         bool hidden = false;  // covered by opaque quads drawn after it
         bool covers = false;  // paints `cover` opaque (a sprite's solid part, unmasked)
         ViewRect cover{};
+        // A sprite drawn as its picture's outline: its trimmed rect in scratch_ (else kNoRect).
+        std::uint32_t rect = kNoRect;
     };
+    static constexpr std::uint32_t kNoRect = ~std::uint32_t(0);
     // Leaves out, or draws in pieces around, what opaque quads drawn after it cover: in the
     // screen layers, and in the world (the screen layers' opaque quads covering it too).
     void save_fill(int width_px, int height_px);

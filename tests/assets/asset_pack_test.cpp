@@ -84,7 +84,8 @@ TEST_F(AssetPackTest, ACorruptOrMissingIndexIsLoggedAndNothingBreaks) {
 TEST_F(AssetPackTest, BrokenEntriesAreSkippedWithALineAndTheRestLoads) {
     write_page();
     write_pictures(R"(
-        "good": {"page": 0, "rect": [0, 0, 32, 32], "size": [0.25, 0.25], "pivot": [0.5, 0.1]},
+        "good": {"page": 0, "rect": [0, 0, 32, 32], "size": [0.25, 0.25], "pivot": [0.5, 0.1],
+                 "hull": [0, 0, 32, 0, 16.5, 32]},
         "no pivot": {"page": 0, "rect": [32, 0, 32, 32], "size": [0.25, 0.25]},
         "outside": {"page": 0, "rect": [40, 0, 32, 32], "size": [0.25, 0.25]},
         "no page": {"page": 3, "rect": [0, 0, 8, 8], "size": [1, 1]},
@@ -93,7 +94,8 @@ TEST_F(AssetPackTest, BrokenEntriesAreSkippedWithALineAndTheRestLoads) {
         "odd rect": {"page": 0, "rect": [0, 0, 8], "size": [1, 1]},
         "odd pivot": {"page": 0, "rect": [0, 0, 8, 8], "size": [1, 1], "pivot": "middle"},
         "odd parts": {"page": 0, "rect": [0, 0, 8, 8], "size": [1, 1], "opaque": "yes",
-                      "shown": [4, 4, 8, 8], "solid": [0, 0, 2]},
+                      "shown": [4, 4, 8, 8], "solid": [0, 0, 2],
+                      "hull": [0, 0, 8, 0, 0, 8, 8, 8]},
         "junk": 7)");
     write_text(dir() / "sounds/ok.wav", "RIFF");
     write_text(dir() / "sounds.json", R"({"format": "cake-sounds", "version": 1, "sounds": {
@@ -115,22 +117,27 @@ TEST_F(AssetPackTest, BrokenEntriesAreSkippedWithALineAndTheRestLoads) {
         SCOPED_TRACE(skipped);
         EXPECT_TRUE(log.contains(skipped));
     }
-    // A broken "opaque", "shown" or "solid" is told and not used: the picture is drawn whole.
+    // A broken "opaque", "shown", "solid" or "hull" (here one that crosses itself) is told and
+    // not used: the picture is drawn whole.
     EXPECT_TRUE(log.contains("\"opaque\""));
     EXPECT_TRUE(log.contains("\"shown\""));
     EXPECT_TRUE(log.contains("\"solid\""));
-    EXPECT_EQ(log.count(engine::LogLevel::Warn), 14);
+    EXPECT_TRUE(log.contains("\"hull\""));
+    EXPECT_EQ(log.count(engine::LogLevel::Warn), 15);
     const auto* odd = assets.picture("odd parts");
     ASSERT_NE(odd, nullptr);
     EXPECT_FALSE(odd->opaque);
     EXPECT_EQ((std::vector<int>{odd->shown_x, odd->shown_y, odd->shown_w, odd->shown_h}),
               (std::vector<int>{0, 0, 8, 8}));
     EXPECT_EQ(odd->solid_w, 0);
+    EXPECT_EQ(odd->hull_points, 0);
     fs::remove(dir().parent_path() / "outside.wav");
 
     const auto* good = assets.picture("good");
     ASSERT_NE(good, nullptr);
     EXPECT_EQ(good->pivot, (engine::Vec2{0.5f, 0.1f}));
+    ASSERT_EQ(good->hull_points, 3);
+    EXPECT_EQ(good->hull[2], (engine::Vec2{16.5f, 32}));
     EXPECT_FLOAT_EQ(good->u1, 0.5f);
     EXPECT_EQ(assets.picture("no pivot")->pivot, (engine::Vec2{0.5f, 0.5f}));
     EXPECT_EQ(assets.sound("ok")->path, dir() / "sounds/ok.wav");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -183,6 +184,73 @@ TEST_F(PackToolTest, OpacityTheShownPartAndTheSolidPartAreRecorded) {
                   (std::vector<int>(row.shown, row.shown + 4)));
         EXPECT_EQ((std::vector<int>{p->solid_x, p->solid_y, p->solid_w, p->solid_h}),
                   (std::vector<int>(row.solid, row.solid + 4)));
+    }
+}
+
+// The outline the game draws instead of the shown rect: it must hold every texel that bilinear
+// filtering takes a visible pixel from (a texel round each, inside the picture), so that what
+// it leaves out was clear; it has at most 8 corners, and is only there when it saves a tenth.
+TEST_F(PackToolTest, TheOutlineHoldsEveryPixelFilteringReachesAndSavesOnTheShownRect) {
+    auto svg = [](int w, int h, const std::string& body) {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) +
+               "\" height=\"" + std::to_string(h) + "\">" + body + "</svg>";
+    };
+    write_text(art() / "ui/disc.svg", svg(100, 80, "<circle cx=\"50\" cy=\"40\" r=\"37\"/>"));
+    write_text(art() / "ui/wedge.svg",
+               svg(90, 60, "<polygon points=\"0,60 90,60 90,0\" fill=\"#ABCDEF\"/>"));
+    write_text(art() / "ui/bar.svg",
+               svg(120, 120,
+                   "<line x1=\"4\" y1=\"116\" x2=\"116\" y2=\"4\" stroke=\"red\" "
+                   "stroke-width=\"9\" stroke-opacity=\"0.5\"/>"));
+    // Its outline would be its shown rect: none.
+    write_text(art() / "ui/card.svg", svg(64, 64,
+                                          "<rect x=\"8\" y=\"8\" width=\"40\" "
+                                          "height=\"40\" fill=\"#00FF00\"/>"));
+    fs::create_directories(sounds());
+    ToolRun run = pictures();
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    ASSERT_EQ(make_sounds().exit_code, 0);
+    AssetPack assets;
+    ASSERT_TRUE(assets.open(pack()));
+    EXPECT_EQ(assets.picture("ui/card")->hull_points, 0);
+    for (const char* name : {"ui/disc", "ui/wedge", "ui/bar"}) {
+        SCOPED_TRACE(name);
+        const engine::PictureInfo* p = assets.picture(name);
+        ASSERT_NE(p, nullptr);
+        const int n = p->hull_points;
+        ASSERT_GE(n, 3);
+        ASSERT_LE(n, 8);
+        double twice = 0;
+        for (int i = 0; i < n; ++i)
+            twice += double(p->hull[i].x) * p->hull[(i + 1) % n].y -
+                     double(p->hull[(i + 1) % n].x) * p->hull[i].y;
+        const double sign = twice > 0 ? 1 : -1;
+        EXPECT_LT(std::abs(twice) / 2, 0.9 * p->shown_w * p->shown_h);
+        // Inside every edge, give or take the 1/256 px the corners are written to.
+        auto inside = [&](double x, double y) {
+            for (int i = 0; i < n; ++i) {
+                const engine::Vec2 a = p->hull[i], b = p->hull[(i + 1) % n];
+                const double turn = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+                const double length = std::hypot(b.x - a.x, b.y - a.y);
+                if (sign * turn < -length / 256) return false;
+            }
+            return true;
+        };
+        const AssetPack::Image page = assets.load_page(p->page);
+        int visible = 0, outside = 0;
+        for (int y = 0; y < p->h; ++y)
+            for (int x = 0; x < p->w; ++x) {
+                if (pixel(page, p->x + x, p->y + y).a == 0) continue;
+                ++visible;
+                const double x0 = std::max(0, x - 1), x1 = std::min(p->w, x + 2);
+                const double y0 = std::max(0, y - 1), y1 = std::min(p->h, y + 2);
+                for (auto [cx, cy] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}})
+                    if (!inside(cx, cy) && outside++ == 0)
+                        ADD_FAILURE() << "texel " << x << ", " << y << " reaches " << cx << ", "
+                                      << cy << ", outside the outline";
+            }
+        EXPECT_GT(visible, 100);
+        EXPECT_EQ(outside, 0);
     }
 }
 

@@ -115,6 +115,8 @@ void BM_SceneOverdraw(benchmark::State& state) {
     state.counters["overdraw"] = st.overdraw;
     state.counters["draw_calls"] = st.draw_calls;
     state.counters["quads"] = st.quads;
+    state.counters["hidden"] = st.hidden;
+    state.counters["cut"] = st.cut;
     r.release_gl();
     e.reset();
 }

@@ -1,9 +1,18 @@
 // The fill savings change no pixel: every cake (and the ad tour) played by itself on the real
 // scenes and pack, and at each of its moments (every 2 s of game time and each new scene, as
 // --shots takes them) the frame drawn twice at 1280 x 720, with the savings and without. The
-// two pictures agree within one step of each channel (but for a few channels where texture
-// filtering rounds the other way); the savings must have saved something.
-// A picture pair that differs is written to <build>/fill-saving-diff/.
+// two pictures agree within one step of each channel, but for a few channels two steps off
+// (below); the savings must have saved something. A picture pair that differs is written to
+// <build>/fill-saving-diff/.
+//
+// NOTE: a sprite drawn as its outline, its trimmed rect or pieces of it is other triangles over
+// the same picture, and GL interpolates texture coordinates triangle by triangle in floats: a
+// pixel may sample its texels some 1e-4 texel away from where the whole quad had it sample.
+// Filtering with 8-bit weights (llvmpipe, and most GPUs) that now and then lands on the next
+// weight: a step at a hard edge of the art, and two where two pictures over each other both
+// do. Drawing the same triangles is the only cure (the frames are bit for bit the same without
+// those three savings), so those few channels two steps off are allowed; a pixel the outline
+// left out or painted anew is a hundred steps off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +24,7 @@
 #include <string>
 
 #include "autoplay/self_play.hpp"
+#include "platform/assets/pack.hpp"
 #include "platform/render/image_file.hpp"
 #include "platform/render/offscreen_gl.hpp"
 #include "platform/render/renderer.hpp"
@@ -30,7 +40,26 @@ using scene_test::GameSceneTest;
 
 class FillSaving : public GameSceneTest {};
 
-constexpr std::size_t kRoundingChannels = 8;
+// Texture coordinates a rounding apart, each filtered with 8-bit weights: at most this many
+// channels of a frame this many steps off.
+constexpr std::size_t kRoundingChannels = 4;
+constexpr int kRoundingSteps = 2;
+
+// The channels of two pictures more than one step apart, the first of them, and the most.
+struct Apart {
+    std::size_t channels = 0, first = 0;
+    int most = 0;
+    bool rounding() const { return channels <= kRoundingChannels && most <= kRoundingSteps; }
+};
+Apart apart(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    Apart out;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const int d = std::abs(int(a[i]) - int(b[i]));
+        if (d > 1 && out.channels++ == 0) out.first = i;
+        out.most = std::max(out.most, d);
+    }
+    return out;
+}
 
 struct Drawn {
     RgbaImage picture;
@@ -76,24 +105,15 @@ TEST_F(FillSaving, EveryCakeLooksTheSameWithAndWithoutTheFillSavings) {
             const std::vector<std::uint8_t>& a = plain.picture.rgba;
             const std::vector<std::uint8_t>& b = saving.picture.rgba;
             ASSERT_EQ(a.size(), b.size());
-            std::size_t off = 0, first = 0;
-            int worst = 0;
-            for (std::size_t i = 0; i < a.size(); ++i) {
-                const int d = std::abs(int(a[i]) - int(b[i]));
-                if (d > 1 && off++ == 0) first = i;
-                worst = std::max(worst, d);
-            }
-            // A quad whose corners moved (the picture's clear margins left out) samples its
-            // texels at coordinates a rounding apart; where the art has a hard edge, the
-            // filter's 8-bit weights may then round to the next step: a few channels two or
-            // three steps off. Anything more is a picture that changed.
-            if (off <= kRoundingChannels && worst <= 3) return;
+            const Apart off = apart(a, b);
+            if (off.rounding()) return;
+            const std::size_t first = off.first;
             const int x = int(first / 4) % 1280, y = int(first / 4) / 1280;
-            ADD_FAILURE() << now << " at " << e.time().time_s << " s: " << off
-                          << " channels differ by more than one step, the first at x " << x
-                          << ", y " << y << " from the top: " << int(a[first]) << " without the"
-                          << " savings, " << int(b[first]) << " with them (" << file->string()
-                          << ")";
+            ADD_FAILURE() << now << " at " << e.time().time_s << " s: " << off.channels
+                          << " channels differ by more than one step (at most " << off.most
+                          << "), the first at x " << x << ", y " << y
+                          << " from the top: " << int(a[first]) << " without the savings, "
+                          << int(b[first]) << " with them (" << file->string() << ")";
             if (failed++ < 8) {
                 std::error_code ec;
                 fs::create_directories(file->parent_path(), ec);
@@ -176,6 +196,70 @@ TEST_F(FillSavingScene, WhatOpaquePicturesHideIsLeftOutOrCutAroundWithTheSamePic
     for (std::size_t i = 0; i < plain.rgba.size(); ++i)
         off += std::abs(int(plain.rgba[i]) - int(saving.rgba[i])) > 1;
     EXPECT_EQ(off, 0);
+    r.release_gl();
+}
+
+// Pictures of the pack drawn as their outlines, turned, scaled, stretched, flipped and tinted:
+// the outline is in the picture's own space, so it goes wherever the picture goes, and it
+// paints what the whole picture painted (where its edge runs along the picture's, only upright
+// or corner to corner: see AtlasPicture::hull_turnable) with fewer pixels shaded.
+TEST_F(FillSavingScene, PicturesDrawnAsTheirOutlinesLookTheSameHoweverTheyAreTurned) {
+    AssetPack pack;
+    if (!pack.open(fs::path(CAKE_BINARY_DIR) / "pack"))
+        GTEST_SKIP() << "the runtime pack has not been built";
+    Engine e(3);
+    add_camera(e, {0.9f, 0.95f, 1, 1});
+    Renderer& r = e.subsystem<Renderer>();
+    r.atlas().load_pack(pack);
+    // Outlines that touch the picture's edge part way and outlines that do not, a few of each.
+    std::vector<std::string> names;
+    int along = 0, inside = 0;
+    for (const std::string& name : pack.picture_names()) {
+        const AtlasPicture* pic = r.atlas().peek(Picture::named(name));
+        if (!pic || pic->hull_points < 3) continue;
+        int& kind = pic->hull_turnable ? inside : along;
+        if (kind < 4) names.push_back(name), ++kind;
+    }
+    ASSERT_EQ(along, 4);
+    ASSERT_EQ(inside, 4);
+    struct Pose {
+        float turn_deg;
+        Vec3 scale;
+        bool flip_x, flip_y;
+        Vec2 size;
+        float alpha;
+    };
+    const Pose poses[] = {
+        {0, {1.5f, 1.5f, 1}, false, false, {0, 0}, 1},
+        {30, {2, 1.2f, 1}, true, false, {0, 0}, 0.7f},
+        {90, {1, 1, 1}, false, true, {3, 2}, 1},
+        {-135, {1.7f, 1.7f, 1}, true, true, {0, 0}, 0.5f},
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const Pose& pose = poses[i % 4];
+        const Vec3 at{-7.5f + 5 * float(i % 4), i < 4 ? 2.5f : -2.5f, 0};
+        SpriteRenderer& s = add_sprite(e, names[i].c_str(), names[i].c_str(), at,
+                                       {1, 1, 1, pose.alpha}, int(i), pose.size);
+        s.flip_x = pose.flip_x;
+        s.flip_y = pose.flip_y;
+        s.transform().set_local_euler({0, 0, pose.turn_deg});
+        s.transform().set_local_scale(pose.scale);
+    }
+    r.set_count_pixels(true);
+    r.set_fill_saving(false);
+    r.draw_frame(kWidth, kHeight);
+    const RgbaImage plain = gl()->read_pixels();
+    const double plain_px = r.last_frame_stats().shaded_px;
+    r.set_fill_saving(true);
+    r.draw_frame(kWidth, kHeight);
+    const RgbaImage saving = gl()->read_pixels();
+    const double saving_px = r.last_frame_stats().shaded_px;
+
+    EXPECT_LT(saving_px, 0.97 * plain_px);
+    ASSERT_EQ(plain.rgba.size(), saving.rgba.size());
+    const Apart off = apart(plain.rgba, saving.rgba);
+    EXPECT_TRUE(off.rounding()) << off.channels << " channels more than a step off, by up to "
+                                << off.most << ", the first at pixel " << off.first / 4;
     r.release_gl();
 }
 

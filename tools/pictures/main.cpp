@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -57,6 +58,9 @@ struct Picture {
     // The largest rect of fully opaque pixels, less a pixel all round (x, y down, w, h; w 0:
     // none worth having).
     int solid[4] = {0, 0, 0, 0};
+    // A convex outline of the visible pixels, a pixel wider all round, inside the picture: x, y
+    // pairs (down from the top) in order round its edge; empty when it saves too little.
+    std::vector<double> hull;
     bool ok = false;
 };
 
@@ -116,6 +120,106 @@ void find_solid(Picture& pic) {
     }
     if (bw <= 2 || bh <= 2 || 4L * (bw - 2) * (bh - 2) < static_cast<long>(w) * h) return;
     pic.solid[0] = bx + 1, pic.solid[1] = by + 1, pic.solid[2] = bw - 2, pic.solid[3] = bh - 2;
+}
+
+// The outline has at most this many corners (a fan of at most six triangles), and is kept only
+// when it covers less than this share of the shown rect.
+constexpr std::size_t kHullCorners = 8;
+constexpr double kHullWorth = 0.9;
+
+struct Point {
+    double x, y;
+};
+
+double cross(Point o, Point a, Point b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+double polygon_area(const std::vector<Point>& p) {
+    double twice = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const Point a = p[i], b = p[(i + 1) % p.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(twice) * 0.5;
+}
+
+// Takes corners off a convex polygon until it has at most `most`: each time the edge whose two
+// neighbours, carried on to where they meet, add the least area. The result holds the old one
+// and stays inside [0, w] x [0, h]; false when no edge can go so.
+bool reduce_corners(std::vector<Point>& p, std::size_t most, double w, double h) {
+    while (p.size() > most) {
+        const std::size_t n = p.size();
+        double least = std::numeric_limits<double>::infinity();
+        std::size_t at = n;
+        Point best{};
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point a = p[(i + n - 1) % n], b = p[i], c = p[(i + 1) % n], d = p[(i + 2) % n];
+            // Lines a->b and d->c meet at b + t (b - a), t > 0, when they turn by less than
+            // half a turn together.
+            const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - d.x, vy = c.y - d.y;
+            const double det = ux * vy - uy * vx;
+            if (std::abs(det) < 1e-12) continue;
+            const double t = ((c.x - b.x) * vy - (c.y - b.y) * vx) / det;
+            const double s = ((c.x - b.x) * uy - (c.y - b.y) * ux) / det;
+            if (!(t >= 0) || !(s >= 0)) continue;
+            const Point q{b.x + t * ux, b.y + t * uy};
+            constexpr double kEdge = 1e-9;
+            if (q.x < -kEdge || q.y < -kEdge || q.x > w + kEdge || q.y > h + kEdge) continue;
+            const double added = std::abs(cross(q, b, c)) * 0.5;
+            if (added < least) least = added, at = i, best = q;
+        }
+        if (at == n) return false;
+        p[at] = {std::clamp(best.x, 0.0, w), std::clamp(best.y, 0.0, h)};
+        p.erase(p.begin() + static_cast<std::ptrdiff_t>((at + 1) % n));
+    }
+    return true;
+}
+
+// Bilinear filtering reaches a texel from a texel away: every point a texel or less from a
+// visible pixel, clipped to the picture, is inside the outline, and the texels everywhere else
+// in the picture are clear, so drawing the outline instead of the rect draws the same pixels.
+void find_hull(Picture& pic) {
+    const int w = pic.image.width, h = pic.image.height;
+    std::vector<Point> corners;  // of each row's outermost visible pixels, grown and clipped
+    for (int y = 0; y < h; ++y) {
+        int x0 = w, x1 = -1;
+        for (int x = 0; x < w; ++x)
+            if (pic.image.pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) +
+                                  static_cast<size_t>(x)) *
+                                     4 +
+                                 3] != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+            }
+        if (x1 < 0) continue;
+        const double left = std::max(0, x0 - 1), right = std::min(w, x1 + 2);
+        const double top = std::max(0, y - 1), bottom = std::min(h, y + 2);
+        corners.insert(corners.end(), {{left, top}, {left, bottom}, {right, top}, {right, bottom}});
+    }
+    if (corners.empty()) return;
+    // Andrew's monotone chain; collinear points dropped.
+    std::sort(corners.begin(), corners.end(),
+              [](Point a, Point b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    corners.erase(std::unique(corners.begin(), corners.end(),
+                              [](Point a, Point b) { return a.x == b.x && a.y == b.y; }),
+                  corners.end());
+    if (corners.size() < 3) return;
+    std::vector<Point> hull(2 * corners.size());
+    std::size_t k = 0;
+    for (const Point& p : corners) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
+        hull[k++] = p;
+    }
+    for (std::size_t i = corners.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0) --k;
+        hull[k++] = corners[i];
+    }
+    hull.resize(k - 1);
+    if (hull.size() < 3 || !reduce_corners(hull, kHullCorners, w, h)) return;
+    const double shown = static_cast<double>(pic.shown[2]) * pic.shown[3];
+    if (polygon_area(hull) >= kHullWorth * shown) return;
+    for (const Point& p : hull) pic.hull.insert(pic.hull.end(), {p.x, p.y});
 }
 
 void usage() {
@@ -424,6 +528,7 @@ int run(const Options& opt) {
         for (size_t a = 3; a < px.size() && pic.opaque; a += 4) pic.opaque = px[a] == 255;
         find_shown(pic);
         if (!pic.opaque) find_solid(pic);
+        if (!pic.opaque) find_hull(pic);
     });
     if (!work.empty()) fs::remove_all(work, ec);
     if (!opt.cache.empty()) prune_cache(opt.cache, sources);
@@ -489,6 +594,14 @@ int run(const Options& opt) {
         // A large part that hides what is under it.
         if (p.solid[2] > 0)
             entries[p.name]["solid"] = {p.solid[0], p.solid[1], p.solid[2], p.solid[3]};
+        // An outline of its visible pixels that saves on the shown rect: only that is drawn.
+        if (!p.hull.empty()) {
+            nlohmann::json hull = nlohmann::json::array();
+            // To 1/256 px: far less than the half texel it has to spare beyond what filtering
+            // reaches.
+            for (double v : p.hull) hull.push_back(std::round(v * 256) / 256);
+            entries[p.name]["hull"] = std::move(hull);
+        }
     }
     nlohmann::json index = {
         {"format", "cake-pictures"}, {"version", 2},           {"pixels_per_unit", kPixelsPerUnit},

@@ -359,8 +359,8 @@ void WebGame::follow_canvas_size() {
         height_px_ = hpx;
         engine_.screen().width_px = wpx;
         engine_.screen().height_px = hpx;
-        // At least 720 rows, or one a CSS pixel where that is more (see the header).
-        const double rows = std::min(double(hpx), std::max(h, 720.0));
+        // At least 540 rows, or one a CSS pixel where that is more (see the header).
+        const double rows = std::min(double(hpx), std::max(h, 540.0));
         scale_.set_floor((rows / double(hpx)) * (rows / double(hpx)));
         scale_.restart();
     }

@@ -13,8 +13,10 @@
 // the scale goes down a step, and up again when they have come on time for a while. The engine
 // keeps the full screen size: the UI and the world are laid out, and taps mapped, as at full
 // resolution, and the renderer draws the same view into the smaller buffer. It never goes below
-// 720 rows or one row per CSS pixel, whichever is more (the art's 6 px outlines at 128 px per
-// unit stay over 3 px there); `scale=1` in the address keeps the full resolution.
+// 540 rows or one row per CSS pixel, whichever is more (54 px per unit of the 10-unit screen:
+// the art's 6 px outlines at 128 px per unit stay 2.5 px wide, the smallest button 75 px; with
+// 720 rows a 844x390 phone at DPR 3 on a software GPU still missed frames at the floor);
+// `scale=1` in the address keeps the full resolution.
 //
 // Taps that open pages: a browser opens a store or privacy page only inside the event of the
 // player's own tap (pop-up blocking). So a finger or mouse release is not left for the next

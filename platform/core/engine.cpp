@@ -181,7 +181,7 @@ GameObject& Engine::instantiate(GameObject& original, Transform* parent) {
     for (auto& [src, dst] : pairs)
         for (auto& c : dst->components_)
             for (auto& f : c->type_->fields)
-                if (f.remap) f.remap(*c, map);
+                f.remap(*c, map);
     end_batch();
     return root;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The component registry: one small table per component type with its name, its fields (for the
 // scene loader, copies and the automation door) and its operations callable by name.
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -176,11 +178,24 @@ struct Arg {
     static bool from_json(Arg& out, const Json& j, FieldContext& ctx, Kind wanted);
 };
 
+// A field by name. Plain function pointers rather than std::function: a game has thousands of
+// fields, and each std::function would be a class of its own (a third of the browser's program
+// was those). Only `locate` is made for each described type; the rest for each field type.
 struct FieldInfo {
     std::string name;
-    std::function<bool(Component&, const Json&, FieldContext&)> read;
-    std::function<void(const Component&, Json&)> write;
-    std::function<void(Component&, const CopyMap&)> remap;
+
+    bool read(Component& c, const Json& j, FieldContext& ctx) const {
+        return read_at(locate(c, *this), j, ctx);
+    }
+    void write(const Component& c, Json& out) const { write_at(locate(c, *this), out); }
+    void remap(Component& c, const CopyMap& map) const { remap_at(locate(c, *this), map); }
+
+    // The field in a component of the described type (its member pointer is kept in `member`).
+    void* (*locate)(const Component&, const FieldInfo&) = nullptr;
+    bool (*read_at)(void* field, const Json&, FieldContext&) = nullptr;
+    void (*write_at)(const void* field, Json&) = nullptr;
+    void (*remap_at)(void* field, const CopyMap&) = nullptr;
+    alignas(std::max_align_t) unsigned char member[2 * sizeof(void*)] = {};
 };
 
 struct MethodInfo {
@@ -238,20 +253,29 @@ public:
     // A field the scene data may set, by name.
     template <class M, class B>
     requires std::is_base_of_v<B, T> Schema& field(std::string name, M B::*member) {
-        info_.fields.push_back(
-            FieldInfo{.name = std::move(name),
-                      .read =
-                          [member](Component& c, const Json& j, FieldContext& ctx) {
-                              return FieldTraits<M>::read(static_cast<T&>(c).*member, j, ctx);
-                          },
-                      .write =
-                          [member](const Component& c, Json& out) {
-                              FieldTraits<M>::write(static_cast<const T&>(c).*member, out);
-                          },
-                      .remap =
-                          [member](Component& c, const CopyMap& map) {
-                              FieldTraits<M>::remap(static_cast<T&>(c).*member, map);
-                          }});
+        using Member = M B::*;
+        static_assert(sizeof(Member) <= sizeof(FieldInfo::member));
+        FieldInfo f{
+            .name = std::move(name),
+            .locate = [](const Component& c, const FieldInfo& info) -> void* {
+                Member m;
+                std::memcpy(&m, info.member, sizeof m);
+                // NOTE: write() reads through the same pointer; only read and remap,
+                // which are given a mutable component, change the field.
+                return const_cast<M*>(&(static_cast<const T&>(c).*m));
+            },
+            .read_at =
+                [](void* at, const Json& j, FieldContext& ctx) {
+                    return FieldTraits<M>::read(*static_cast<M*>(at), j, ctx);
+                },
+            .write_at = [](const void* at,
+                           Json& out) { FieldTraits<M>::write(*static_cast<const M*>(at), out); },
+            .remap_at =
+                [](void* at, const CopyMap& map) {
+                    FieldTraits<M>::remap(*static_cast<M*>(at), map);
+                }};
+        std::memcpy(f.member, &member, sizeof member);
+        info_.fields.push_back(std::move(f));
         return *this;
     }
 

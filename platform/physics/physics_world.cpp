@@ -31,7 +31,7 @@ int drawing_order_of(const GameObject& obj) {
     const Component* sprite = obj.get_component("SpriteRenderer");
     if (!sprite) return 0;
     const FieldInfo* field = sprite->type().field("order");
-    if (!field || !field->write) return 0;
+    if (!field) return 0;
     Json value;
     field->write(*sprite, value);
     return value.is_number_integer() ? value.get<int>() : 0;

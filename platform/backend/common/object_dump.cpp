@@ -53,7 +53,7 @@ nlohmann::json dump_object(const GameObject& obj) {
         entry["enabled"] = c->enabled();
         json fields = json::object();
         for (const FieldInfo& f : c->type().fields)
-            if (f.write) f.write(*c, fields[f.name]);
+            f.write(*c, fields[f.name]);
         entry["fields"] = std::move(fields);
         components.push_back(std::move(entry));
     }

@@ -180,8 +180,7 @@ GameObject& Engine::instantiate(GameObject& original, Transform* parent) {
     }
     for (auto& [src, dst] : pairs)
         for (auto& c : dst->components_)
-            for (auto& f : c->type_->fields)
-                f.remap(*c, map);
+            for (auto& f : c->type_->fields) f.remap(*c, map);
     end_batch();
     return root;
 }

@@ -150,7 +150,9 @@ fs::path Settings::default_path(std::string_view app_folder) {
         if (home_dir.empty()) {
             log::warn(
                 "settings: no home folder is known; keeping settings under the current folder");
-            home_dir = ".";
+            // NOTE: push_back, not = ".": g++ 12 at -O3 reports a false overlap (-Wrestrict)
+            // in the string assignment here.
+            home_dir.push_back('.');
         }
         base = fs::path(home_dir) / ".local" / "share";
     }

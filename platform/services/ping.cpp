@@ -134,35 +134,6 @@ Ping::~Ping() {
     close_socket();
 }
 
-Ping::Ping(Ping&& o) noexcept
-    : address_(std::move(o.address_)),
-      method_(o.method_),
-      state_(o.state_),
-      fd_(std::exchange(o.fd_, -1)),
-      family_(o.family_),
-      sequence_(o.sequence_),
-      time_ms_(o.time_ms_),
-      error_(std::move(o.error_)),
-      sent_(o.sent_),
-      deadline_(o.deadline_) {}
-
-Ping& Ping::operator=(Ping&& o) noexcept {
-    if (this != &o) {
-        close_socket();
-        address_ = std::move(o.address_);
-        method_ = o.method_;
-        state_ = o.state_;
-        fd_ = std::exchange(o.fd_, -1);
-        family_ = o.family_;
-        sequence_ = o.sequence_;
-        time_ms_ = o.time_ms_;
-        error_ = std::move(o.error_);
-        sent_ = o.sent_;
-        deadline_ = o.deadline_;
-    }
-    return *this;
-}
-
 bool Ping::icmp_available() {
     static const bool available = [] {
         for (auto [family, protocol] :

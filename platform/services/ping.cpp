@@ -241,19 +241,6 @@ void Ping::poll_tcp() {
         fail(std::string("cannot connect: ") + std::strerror(err));
 }
 
-void Ping::answer() {
-    const auto took = Clock::now() - sent_;
-    time_ms_ = int(std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
-    state_ = State::Answered;
-    close_socket();
-}
-
-void Ping::fail(std::string why) {
-    error_ = std::move(why);
-    state_ = State::Failed;
-    close_socket();
-}
-
 void Ping::close_socket() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

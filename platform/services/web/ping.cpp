@@ -92,19 +92,6 @@ bool Ping::is_done() {
     return state_ != State::Running;
 }
 
-void Ping::answer() {
-    const auto took = Clock::now() - sent_;
-    time_ms_ = int(std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
-    state_ = State::Answered;
-    close_socket();
-}
-
-void Ping::fail(std::string why) {
-    error_ = std::move(why);
-    state_ = State::Failed;
-    close_socket();
-}
-
 void Ping::close_socket() {
     if (fd_ >= 0) requests().erase(fd_);  // a request still running is aborted
     fd_ = -1;

@@ -1,10 +1,26 @@
-// Moving a Ping, the same for the desktop's sockets and the browser's requests: the check's
-// state goes along, and `fd_` (a socket or a request number) belongs to the new one alone.
+// What a Ping does the same way over the desktop's sockets and the browser's requests: how a
+// check ends (answered, with its time, or failed), and moving one (the check's state goes
+// along, and `fd_`, a socket or a request number, belongs to the new one alone).
+#include <chrono>
+#include <string>
 #include <utility>
 
 #include "platform/services/ping.hpp"
 
 namespace engine {
+
+void Ping::answer() {
+    const auto took = std::chrono::steady_clock::now() - sent_;
+    time_ms_ = int(std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
+    state_ = State::Answered;
+    close_socket();
+}
+
+void Ping::fail(std::string why) {
+    error_ = std::move(why);
+    state_ = State::Failed;
+    close_socket();
+}
 
 Ping::Ping(Ping&& o) noexcept
     : address_(std::move(o.address_)),
